@@ -1,0 +1,113 @@
+// Glyph iteration: the walk over the markers of every line, tightening to the
+// glyph's ink rows, the cut candidates inside a glyph and resuming at a cut.
+#include "Internal.h"
+
+#include <algorithm>
+
+namespace jex {
+
+TGlyphLineRect& TjexOCR::CurrentLine() const
+{
+    // Raises the list's index error when the walk stands past the last line.
+    return FLinesList.Items(FLineIndex).Record;
+}
+
+int TjexOCR::GetFirstGlyph(TRect& Position)
+{
+    FLineIndex = 0;
+    FCharPos = 0;
+    FSeparateAt = 0;
+    return GetNextGlyph(Position);
+}
+
+int TjexOCR::GetNextGlyph(TRect& Position)
+{
+    bool found = false, crossed = false;
+    if (FLineIndex >= NoLines()) {
+        Position = TRect{};
+        return 0;
+    }
+    while (FLineIndex < NoLines() && !found) {
+        const TGlyphLineRect& line = CurrentLine();
+        const uint8_t* cp = line.CharPos;
+        const int32_t x2 = line.x2;
+        int32_t x = FCharPos;
+        bool resume = false;
+        if (FCharPos > 0 && FSeparateAt > 0 && FSeparateAt < x2 && cp[FSeparateAt] >= CP_CUT) {
+            x = FSeparateAt;
+            FSeparateAt = 0;
+            resume = true;
+        }
+        while (x < x2 && !found) {
+            if (!resume)
+                while (x < x2 && cp[x] != CP_START)
+                    ++x;
+            if (cp[x] == CP_START || resume) {
+                resume = false;
+                int32_t e = x + 1;
+                while (e < x2 && cp[e] != CP_START && cp[e] != CP_END)
+                    ++e;
+                if (cp[e] == CP_END) {
+                    FCharPos = e;
+                    Position = TRect{x, line.y1, e, line.y2 - 1};
+                    GetGlyphTopBottom(Position);
+                    if (Position.Bottom - Position.Top + 1 >= int32_t(FGlyphMinHeight) &&
+                        Position.Right - Position.Left + 1 >= int32_t(FGlyphMinWidth))
+                        found = true;
+                }
+                x = e;
+            }
+        }
+        if (!found) {
+            ++FLineIndex;
+            FCharPos = 0;
+            crossed = true;
+        }
+    }
+    if (!found)
+        return 0;
+    return crossed ? 2 : 1;
+}
+
+void TjexOCR::GetGlyphTopBottom(TRect& Position)
+{
+    const TGlyphLineRect& line = CurrentLine();
+    int32_t top = line.y2 + 1;
+    for (int32_t y = Position.Top; y <= line.y2 - 1; ++y)
+        if (RowHasInk(y, Position.Left, Position.Right)) {
+            top = y;
+            break;
+        }
+    int32_t bottom = line.y1;
+    for (int32_t y = std::min(Position.Bottom, line.y2 - 1); y >= line.y1; --y)
+        if (RowHasInk(y, Position.Left, Position.Right)) {
+            bottom = y;
+            break;
+        }
+    Position.Top = top;
+    Position.Bottom = bottom;
+}
+
+uint16_t TjexOCR::GetSeparatorGlyph(const TRect& Position, PVectorI Separators, PVectorB Ranking,
+                                    uint16_t Count)
+{
+    if (FLineIndex >= NoLines())
+        return 0;
+    const TGlyphLineRect& line = CurrentLine();
+    const LineEntry& entry = FLinesList.Items(FLineIndex);
+    const int32_t last = int32_t(std::min<size_t>(entry.BlockSize, size_t(INT32_MAX)));
+    uint16_t n = 0;
+    int32_t x = std::max(Position.Left + 1, 0);
+    while (x < Position.Right && x < last && line.CharPos[x] != CP_END && n < Count) {
+        if (line.CharPos[x] >= CP_CUT) {
+            Separators[n] = x;
+            if (Ranking)
+                Ranking[n] = uint8_t(line.CharPos[x] - CP_CUT);
+            ++n;
+        }
+        ++x;
+    }
+    return n;
+}
+
+} // namespace jex

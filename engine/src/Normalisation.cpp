@@ -1,0 +1,133 @@
+// Normalisation: one glyph rectangle of the working image scaled into the
+// working pattern, with outside background marked for the feature method.
+#include "Internal.h"
+
+#include <algorithm>
+
+namespace jex {
+
+PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
+{
+    const int32_t gw = FGlyphResize.Width, gh = FGlyphResize.Height;
+    const int64_t w = int64_t(Position.Right) - Position.Left + 1;
+    const int64_t h = int64_t(Position.Bottom) - Position.Top + 1;
+
+    float fx = float(double(w - 1) / double(gw - 1));
+    float fy = float(double(h - 1) / double(gh - 1));
+
+    // The scratch surface must hold the pattern; a host that normalises
+    // before LocateGlyphs, or after enlarging the pattern, gets it grown.
+    if (FImageResize->GetWidth() < gw)
+        FImageResize->SetWidth(gw);
+    if (FImageResize->GetHeight() < gh)
+        FImageResize->SetHeight(gh);
+    // Only the first gw columns of the first gh rows are ever used, so only
+    // they are cleared; the rest of the surface is never read.
+    for (int32_t r = 0; r < gh; ++r)
+        std::fill_n(FImageResize->GetScanLine(r), size_t(gw), uint8_t(0));
+
+    const bool wider = fx > 1.0f, taller = fy > 1.0f;
+    if (wider)
+        fx = float(1.0 / double(fx));
+    if (taller)
+        fy = float(1.0 / double(fy));
+
+    auto markRow = [&](int64_t srcRow, int32_t patRow) {
+        if (!FImage || srcRow < 0 || srcRow >= FImage->GetHeight())
+            return;
+        const uint8_t* src = FImage->GetScanLine(int32_t(srcRow));
+        if (!src)
+            return;
+        uint8_t* dst = FImageResize->GetScanLine(patRow);
+        const int64_t imgW = FImage->GetWidth();
+        // Source columns outside the image hold no ink.
+        const int64_t cFrom = std::max<int64_t>(0, -int64_t(Position.Left));
+        const int64_t cTo = std::min<int64_t>(w, imgW - Position.Left);
+        if (!wider) {
+            const int64_t cEnd = std::min<int64_t>(cTo, gw);
+            for (int64_t c = cFrom; c < cEnd; ++c)
+                if (src[Position.Left + c] == FColorIndex)
+                    dst[c] = 1;
+        } else {
+            for (int64_t c = cFrom; c < cTo; ++c)
+                if (src[Position.Left + c] == FColorIndex) {
+                    const int64_t pc = std::min<int64_t>(detail::RoundHalfEven(double(c) * double(fx)), gw - 1);
+                    dst[pc] = 1;
+                }
+        }
+    };
+
+    if (w > 0 && h > 0) {
+        if (!taller) {
+            for (int32_t i = 0; i < gh; ++i) {
+                const int64_t t = detail::RoundHalfEven(double(i) * double(fy));
+                if (t >= 0 && t < h)
+                    markRow(int64_t(Position.Top) + t, i);
+            }
+        } else {
+            for (int64_t t = 0; t < h; ++t) {
+                const int64_t pr = std::min<int64_t>(detail::RoundHalfEven(double(t) * double(fy)), gh - 1);
+                markRow(int64_t(Position.Top) + t, int32_t(pr));
+            }
+        }
+    }
+
+    uint8_t* pat = FGlyphResize.Pattern;
+    for (int32_t r = 0; r < gh; ++r) {
+        const uint8_t* scratch = FImageResize->GetScanLine(r);
+        for (int32_t c = 0; c < gw; ++c)
+            pat[size_t(r) * size_t(gw) + size_t(c)] = scratch[c] ? 0 : 1;
+    }
+
+    if (FMatchMethod == OMM_FEATUREPIXELS) {
+        auto at = [&](int32_t c, int32_t r) -> uint8_t& { return pat[size_t(r) * size_t(gw) + size_t(c)]; };
+        for (int32_t c = 0; c < gw; ++c)
+            if (at(c, 0) == 1)
+                FillValue(c, 0, 2);
+        for (int32_t c = 0; c < gw; ++c)
+            if (at(c, gh - 1) == 1)
+                FillValue(c, gh - 1, 2);
+        for (int32_t r = 1; r < gh; ++r)
+            if (at(0, r) == 1)
+                FillValue(0, r, 2);
+        for (int32_t r = 1; r < gh; ++r)
+            if (at(gw - 1, r) == 1)
+                FillValue(gw - 1, r, 2);
+    }
+
+    FGlyphResize.Aspect = w <= 0 ? 1.0f : float(double(h) / double(w));
+    return &FGlyphResize;
+}
+
+void TjexOCR::FillValue(int32_t Column, int32_t Row, uint8_t Value)
+{
+    // Same cells as the recursive fill, with an explicit stack so that a
+    // pattern of any size cannot exhaust the call stack.
+    const int32_t gw = FGlyphResize.Width, gh = FGlyphResize.Height;
+    uint8_t* pat = FGlyphResize.Pattern;
+    if (Column < 0 || Row < 0 || Column >= gw || Row >= gh)
+        return;
+    FFillStack.clear();
+    pat[size_t(Row) * size_t(gw) + size_t(Column)] = Value;
+    FFillStack.push_back(uint32_t(Row) * uint32_t(gw) + uint32_t(Column));
+    while (!FFillStack.empty()) {
+        const uint32_t cell = FFillStack.back();
+        FFillStack.pop_back();
+        const int32_t c = int32_t(cell % uint32_t(gw)), r = int32_t(cell / uint32_t(gw));
+        auto visit = [&](int32_t nc, int32_t nr) {
+            if (nc < 0 || nr < 0 || nc >= gw || nr >= gh)
+                return;
+            uint8_t& v = pat[size_t(nr) * size_t(gw) + size_t(nc)];
+            if (v == 1) {
+                v = Value;
+                FFillStack.push_back(uint32_t(nr) * uint32_t(gw) + uint32_t(nc));
+            }
+        };
+        visit(c - 1, r);
+        visit(c + 1, r);
+        visit(c, r - 1);
+        visit(c, r + 1);
+    }
+}
+
+} // namespace jex

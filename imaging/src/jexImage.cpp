@@ -1,0 +1,111 @@
+// Pixel storage, palette and nearest-colour search of TjexImage.
+#include "jexImage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace jex {
+
+int TjexImage::BytesPerPixel(TjexImageFormat Format)
+{
+    switch (Format) {
+    case IF_GREY8: return 1;
+    case IF_RGB24: return 3;
+    case IF_RGBA32: return 4;
+    default: return 0;
+    }
+}
+
+void TjexImage::Reallocate()
+{
+    const uint64_t bytes = uint64_t(uint32_t(FWidth)) * uint64_t(uint32_t(FHeight)) *
+                           uint64_t(BytesPerPixel(FFormat));
+    if (bytes > MaxPixelBytes)
+        throw std::bad_alloc();
+    FPixels.assign(size_t(bytes), 0);
+}
+
+void TjexImage::SetWidth(int32_t Width)
+{
+    SetSize(Width, FHeight);
+}
+
+void TjexImage::SetHeight(int32_t Height)
+{
+    SetSize(FWidth, Height);
+}
+
+void TjexImage::SetSize(int32_t Width, int32_t Height)
+{
+    const int32_t oldW = FWidth, oldH = FHeight;
+    FWidth = std::max(Width, 0);
+    FHeight = std::max(Height, 0);
+    try {
+        Reallocate();
+    } catch (...) {
+        FWidth = oldW;
+        FHeight = oldH;
+        throw;
+    }
+}
+
+void TjexImage::SetImageFormat(TjexImageFormat Format)
+{
+    const TjexImageFormat old = FFormat;
+    FFormat = Format;
+    try {
+        Reallocate();
+    } catch (...) {
+        FFormat = old;
+        throw;
+    }
+}
+
+uint8_t* TjexImage::GetScanLine(int32_t Row)
+{
+    if (Row < 0 || Row >= FHeight || FPixels.empty())
+        return nullptr;
+    return FPixels.data() + size_t(Row) * size_t(BytesPerLine());
+}
+
+const uint8_t* TjexImage::GetScanLine(int32_t Row) const
+{
+    return const_cast<TjexImage*>(this)->GetScanLine(Row);
+}
+
+void TjexImage::FillAll(uint8_t Value)
+{
+    std::fill(FPixels.begin(), FPixels.end(), Value);
+}
+
+void TjexImage::SetPaletteEntry(int Index, TjexPaletteEntry Entry)
+{
+    if (Index >= 0 && Index < int(FPalette.size()))
+        FPalette[size_t(Index)] = Entry;
+}
+
+void TjexImage::CreateGreyPalette()
+{
+    for (int i = 0; i < 256; ++i)
+        FPalette[size_t(i)] = TjexPaletteEntry{uint8_t(i), uint8_t(i), uint8_t(i)};
+}
+
+int32_t TjexImage::GetNearestPaletteIndex(rtl::TColor Color) const
+{
+    const int r = rtl::GetRValue(Color), g = rtl::GetGValue(Color), b = rtl::GetBValue(Color);
+    int32_t best = 0;
+    long bestDist = -1;
+    for (int i = 0; i < 256; ++i) {
+        const TjexPaletteEntry& e = FPalette[size_t(i)];
+        const long dr = e.Red - r, dg = e.Green - g, db = e.Blue - b;
+        const long d = dr * dr + dg * dg + db * db;
+        if (bestDist < 0 || d < bestDist) {
+            bestDist = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+} // namespace jex

@@ -1,0 +1,128 @@
+// Source and result bookkeeping of the kernel, and binarisation.
+#include "jexImageColor.h"
+
+#include <cmath>
+
+namespace jex {
+
+void TjexImageKernel::SetSourceImage(int Index, TjexImage* Image)
+{
+    if (Index >= 0 && Index < MaxSources)
+        FSources[size_t(Index)] = Image;
+}
+
+TjexImage* TjexImageKernel::GetSourceImage(int Index) const
+{
+    if (Index >= 0 && Index < MaxSources)
+        return FSources[size_t(Index)];
+    return nullptr;
+}
+
+namespace {
+
+uint8_t Luminance(uint8_t r, uint8_t g, uint8_t b)
+{
+    // Integer Rec. 601 weights, rounded: 0.299, 0.587, 0.114 in 1/1000.
+    return uint8_t((299u * r + 587u * g + 114u * b + 500u) / 1000u);
+}
+
+} // namespace
+
+uint16_t TjexImageColor::OtsuLevel(const std::array<uint64_t, 256>& Histogram)
+{
+    long double total = 0, sumAll = 0;
+    for (int i = 0; i < 256; ++i) {
+        total += Histogram[size_t(i)];
+        sumAll += (long double)i * Histogram[size_t(i)];
+    }
+    if (total == 0)
+        return 128;
+    // Class "below" holds levels 0 .. t - 1.
+    long double wB = 0, sumB = 0, bestVar = -1;
+    uint16_t best = 128;
+    for (int t = 1; t < 256; ++t) {
+        wB += Histogram[size_t(t - 1)];
+        sumB += (long double)(t - 1) * Histogram[size_t(t - 1)];
+        const long double wF = total - wB;
+        if (wB == 0 || wF == 0)
+            continue;
+        const long double mB = sumB / wB, mF = (sumAll - sumB) / wF;
+        const long double var = wB * wF * (mB - mF) * (mB - mF);
+        if (var > bestVar) {
+            bestVar = var;
+            best = uint16_t(t);
+        }
+    }
+    if (bestVar < 0) {
+        // One grey level only: put the level above it when it is dark, so
+        // that a page of one dark colour reads as ink and a light one as paper.
+        for (int i = 0; i < 256; ++i)
+            if (Histogram[size_t(i)])
+                return uint16_t(i < 128 ? i + 1 : i);
+    }
+    return best;
+}
+
+TjexErrorCode TjexImageColor::Threshold(TjexThreshold Method, uint16_t& Level, uint16_t, uint16_t)
+{
+    TjexImage* src = GetSourceImage(0);
+    TjexImage* res = FResImage;
+    if (!src || !res)
+        return EC_NOIMAGE;
+
+    const int32_t w = src->GetWidth(), h = src->GetHeight();
+    const TjexImageFormat fmt = src->GetImageFormat();
+    const int bpp = TjexImage::BytesPerPixel(fmt);
+
+    if (res->GetImageFormat() != IF_GREY8)
+        res->SetImageFormat(IF_GREY8);
+    if (res->GetWidth() != w || res->GetHeight() != h)
+        res->SetSize(w, h);
+
+    uint8_t black = 0, white = 255;
+    std::array<uint8_t, 256> lum{};
+    if (fmt == IF_GREY8) {
+        for (int i = 0; i < 256; ++i) {
+            const TjexPaletteEntry& e = src->Palette()[size_t(i)];
+            lum[size_t(i)] = Luminance(e.Red, e.Green, e.Blue);
+            res->SetPaletteEntry(i, e);
+        }
+        black = uint8_t(src->GetNearestPaletteIndex(rtl::clBlack));
+        white = uint8_t(src->GetNearestPaletteIndex(rtl::clWhite));
+    } else {
+        res->CreateGreyPalette();
+    }
+    if (bpp == 0 || w == 0 || h == 0)
+        return EC_OK;
+
+    auto pixelLum = [&](const uint8_t* row, int32_t x) -> uint8_t {
+        if (fmt == IF_GREY8)
+            return lum[row[x]];
+        const uint8_t* p = row + size_t(x) * size_t(bpp);
+        return Luminance(p[2], p[1], p[0]);
+    };
+
+    uint32_t level = Level;
+    if (Method == TH_OTSU) {
+        std::array<uint64_t, 256> hist{};
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* row = src->GetScanLine(y);
+            for (int32_t x = 0; x < w; ++x)
+                ++hist[pixelLum(row, x)];
+        }
+        Level = OtsuLevel(hist);
+        level = Level;
+    } else if (Method == TH_NONE) {
+        level = 128;
+    }
+
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* row = src->GetScanLine(y);
+        uint8_t* out = res->GetScanLine(y);
+        for (int32_t x = 0; x < w; ++x)
+            out[x] = pixelLum(row, x) < level ? black : white;
+    }
+    return EC_OK;
+}
+
+} // namespace jex
