@@ -1,0 +1,31 @@
+// The command registry behind CommandRegistrar.
+#include "Command.h"
+
+#include <algorithm>
+
+namespace jex::tools {
+
+namespace {
+// A function-local static, so registrars in any translation unit find it
+// constructed whatever the order of static initialisation.
+std::vector<RegisteredCommand>& Registry()
+{
+    static std::vector<RegisteredCommand> Commands;
+    return Commands;
+}
+} // namespace
+
+CommandRegistrar::CommandRegistrar(const char* Name, CommandAdder Add)
+{
+    Registry().push_back({Name, std::move(Add)});
+}
+
+std::vector<RegisteredCommand> RegisteredCommands()
+{
+    auto Commands = Registry();
+    std::sort(Commands.begin(), Commands.end(),
+              [](const RegisteredCommand& A, const RegisteredCommand& B) { return A.Name < B.Name; });
+    return Commands;
+}
+
+} // namespace jex::tools

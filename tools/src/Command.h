@@ -1,0 +1,46 @@
+// The registry of the tool's commands: each command's source file holds a
+// static CommandRegistrar that adds its subcommand to the application.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace jex::tools {
+
+// Exit statuses of the tool.
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1; // a file could not be read or written, or reading failed
+constexpr int ExitUsage = 2;  // the command line was wrong
+
+// A command line that parsed but makes no sense (a bad --region, say); exit 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the commands share with main. A command's parse callback stores the
+// work to do in Run; main calls it after parsing, so that errors thrown there
+// are told apart from parse errors.
+struct ToolContext {
+    std::function<int()> Run;
+};
+
+using CommandAdder = std::function<void(CLI::App& App, ToolContext& Context)>;
+
+struct CommandRegistrar {
+    CommandRegistrar(const char* Name, CommandAdder Add);
+};
+
+struct RegisteredCommand {
+    std::string Name;
+    CommandAdder Add;
+};
+
+// Every registered command, sorted by name.
+std::vector<RegisteredCommand> RegisteredCommands();
+
+} // namespace jex::tools

@@ -1,0 +1,62 @@
+// Training a glyph library from a font: each character is drawn with
+// FontRender.h and segmented by the engine exactly as a page would be; what
+// comes out as one glyph is trained, the rest is reported as skipped.
+#pragma once
+
+#include "FontRender.h"
+
+#include "jexOCR.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace jex::tools {
+
+struct FontTrainingOptions {
+    std::u32string Chars;   // the characters to train; empty: DefaultFontChars()
+    int Group = -1;         // a TjexGlyphGroup for every glyph; -1: by character class
+    // Sub-pixel shifts (1/64 pixel) to draw each character at; every shift
+    // that gives a new pattern adds a glyph.
+    std::vector<int> Shifts{0};
+    int Scale = 1;          // enlarge each drawing by this factor, as reading with --scale does
+};
+
+struct SkippedChar {
+    char32_t Char = 0;
+    std::string Reason;
+};
+
+struct FontTrainingResult {
+    int Added = 0;       // glyphs added to the library
+    int Duplicates = 0;  // drawings refused as exact duplicates of a glyph already there
+    int Replaced = 0;    // duplicates that replaced the older glyph (ReplaceGlyph)
+    int Trained = 0;     // characters with at least one glyph in the library afterwards
+    std::vector<SkippedChar> Skipped;
+    // The smallest width and height of the glyphs trained here, in pixels of
+    // the page the library reads; 0 when nothing was trained.
+    int SmallestWidth = 0;
+    int SmallestHeight = 0;
+};
+
+// Printable ASCII without the space, most frequent characters of running text
+// first: where two characters give the same pattern, the first one trained
+// keeps it (exact duplicates are refused), so 'l' wins over 'I' and '|'.
+std::u32string DefaultFontChars();
+
+// OGG_DIGITS, OGG_UPPERCASE, OGG_LOWERCASE or OGG_SPECIAL.
+TjexGlyphGroup GroupOfChar(char32_t C);
+
+// Trains Font's characters into Ocr under Ocr's settings (pattern size, match
+// method, polarity, thresholding, duplicate rule). Ocr's minimum glyph sizes
+// are lowered where needed so that the smallest glyphs trained here are read
+// (never raised). Ocr's image is left unassigned. Throws ToolError for a
+// character outside one UTF-16 unit, or when the library is full.
+FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const FontTrainingOptions& Options);
+
+// Enlarges Image by Factor in both directions, each pixel becoming a
+// Factor x Factor block; the palette is kept. Throws ToolError when the result
+// would be too large.
+std::unique_ptr<TjexImage> ScaleNearest(const TjexImage& Image, int Factor);
+
+} // namespace jex::tools
