@@ -2,7 +2,11 @@
 // the components it owns when it is destroyed.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace rtl {
@@ -23,10 +27,51 @@ public:
 // Make() or Adopt(). A linked component that lives elsewhere (on the stack, in
 // a unique_ptr) is merely detached when the owner dies. This keeps the familiar
 // "the owner frees its children" rule without any naked new/delete.
+// Flags of TComponent::ComponentState.
+enum TComponentStateFlag : uint32_t {
+    csLoading = 1u << 0,    // its properties are being read from a form description
+    csDesigning = 1u << 1,  // it lives in the form designer, not in a running program
+    csDestroying = 1u << 2, // its owner or its deleter is releasing it
+};
+using TComponentState = uint32_t; // a set of TComponentStateFlag
+
 class TComponent : public TObject {
 public:
     explicit TComponent(TComponent* AOwner = nullptr);
     ~TComponent() override;
+
+    // The name by which forms, fields and FindComponent refer to it. Empty, or
+    // an identifier unique (ignoring ASCII case) among its owner's components;
+    // anything else raises EComponentError and leaves the name unchanged.
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& Value);
+
+    TComponentState ComponentState() const { return FComponentState; }
+    bool IsDesigning() const { return (FComponentState & csDesigning) != 0; }
+    bool IsLoading() const { return (FComponentState & csLoading) != 0; }
+    // Sets or clears csDesigning here and on every owned component.
+    void SetDesigning(bool Value, bool SetChildren = true);
+    // Used by the form reader around loading; Loaded() follows the clearing.
+    void SetLoading(bool Value);
+
+    // The owned component of that name (ASCII case ignored), or nullptr.
+    TComponent* FindComponent(std::string_view AName) const;
+
+    // Called once after a form description has set all its properties.
+    virtual void Loaded() {}
+    // Called before release, while the whole object still exists: by an owner
+    // before it releases an owned component, and by deleters of roots.
+    virtual void BeforeDestruction() { FComponentState |= csDestroying; }
+
+    // Parent links for streaming nested objects: a control's parent is the
+    // control it sits on. Components without a parent notion keep the defaults.
+    virtual bool HasParent() const { return false; }
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* /*Value*/) {}
+    // Reports, in stored order, the components that a form description writes
+    // nested inside this one. The default lists, for the root, every owned
+    // component without a parent.
+    virtual void GetChildren(const std::function<void(TComponent&)>& Proc, const TComponent& Root) const;
 
     TComponent* Owner() const { return FOwner; }
     int ComponentCount() const { return int(FComponents.size()); }
@@ -57,6 +102,8 @@ private:
 
     TComponent* FOwner = nullptr;
     std::vector<Entry> FComponents;
+    std::string FName;
+    TComponentState FComponentState = 0;
 };
 
 } // namespace rtl

@@ -37,4 +37,28 @@ public:
     using EStreamError::EStreamError;
 };
 
+// A component name that is not an identifier or is already taken.
+class EComponentError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A class that is not registered, or a registration that conflicts.
+class EClassNotFound : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A property value of the wrong kind or outside the property's range.
+class EPropertyError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A named resource that does not exist.
+class EResNotFound : public Exception {
+public:
+    using Exception::Exception;
+};
+
 } // namespace rtl

@@ -1,0 +1,60 @@
+// The headless backend: a modal loop fed by a scripted queue of input that
+// tests fill, painting into an in-memory 32-bit surface.
+#pragma once
+
+#include "vcl/Driver.h"
+#include "vcl/Form.h"
+
+#include <deque>
+#include <functional>
+#include <variant>
+
+namespace vcl {
+
+class THeadlessDriver : public TDriver {
+public:
+    const char* Name() const override { return "headless"; }
+    TSize ScreenSize() const override { return FScreen; }
+    void SetScreenSize(TSize Value) { FScreen = Value; }
+
+    // Runs the queued input in order until the form's ModalResult is set.
+    // Raises EInvalidOperation when the queue runs dry first, so a test never
+    // hangs. The form is painted when shown and after each input.
+    void RunModal(TForm& Form) override;
+    void Invalidate(TForm& Form) override;
+
+    // Queued input, consumed by the next modal loops.
+    void PostKey(TKey Key);
+    void PostClick(TControl& Control);       // at the centre of the control
+    void PostClickAt(TPoint ClientPoint);    // in the form's client area
+    void PostClose();                        // the window manager's close request
+    void PostCall(std::function<void(TForm&)> Call); // runs inside the loop
+    size_t Pending() const { return FQueue.size(); }
+    void ClearQueue() { FQueue.clear(); }
+
+    // The last painted client area of the modal form.
+    const TBitmap& Surface() const { return FSurface; }
+    int ModalLoops() const { return FModalLoops; }
+    TForm* ModalForm() const { return FModalForm; }
+
+private:
+    struct Key { TKey Value; };
+    struct ClickControl { TControl* Control; };
+    struct ClickPoint { TPoint Point; };
+    struct CloseRequest {};
+    struct Call { std::function<void(TForm&)> Fn; };
+    using Input = std::variant<Key, ClickControl, ClickPoint, CloseRequest, Call>;
+
+    void PaintForm(TForm& Form);
+
+    TSize FScreen{1024, 768};
+    std::deque<Input> FQueue;
+    TBitmap FSurface;
+    int FModalLoops = 0;
+    TForm* FModalForm = nullptr;
+};
+
+// Makes a fresh headless backend current and returns it (tests).
+THeadlessDriver& UseHeadlessDriver();
+
+} // namespace vcl
