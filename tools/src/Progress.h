@@ -1,0 +1,32 @@
+// A progress bar on standard error, shown only when it is a terminal and
+// there is more than one item.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace jex::tools {
+
+class Progress {
+public:
+    explicit Progress(size_t Total);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void Step();
+    // A line of its own on standard error, above the bar.
+    void Message(const std::string& Line);
+    // Removes the bar.
+    void Finish();
+
+private:
+    void Draw();
+    void Erase();
+
+    size_t FTotal;
+    size_t FDone = 0;
+    bool FShown;
+};
+
+} // namespace jex::tools

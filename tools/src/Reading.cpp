@@ -1,0 +1,235 @@
+// The shared reading pass: options, image preparation, and collecting what the
+// engine's reading walk reports glyph by glyph.
+#include "Reading.h"
+
+#include "ImageIO.h"
+#include "LibraryFile.h"
+#include "Utf.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace jex::tools {
+
+namespace {
+
+bool ParseInt(const std::string& Text, int& Value)
+{
+    const char* End = Text.data() + Text.size();
+    auto [Ptr, Ec] = std::from_chars(Text.data(), End, Value);
+    return Ec == std::errc() && Ptr == End && !Text.empty();
+}
+
+std::optional<TRect> ParseRegion(const std::string& Text)
+{
+    int V[4] = {};
+    size_t Start = 0;
+    for (int I = 0; I < 4; ++I) {
+        const size_t Comma = Text.find(',', Start);
+        if ((I < 3) != (Comma != std::string::npos))
+            return std::nullopt;
+        const std::string Part = Text.substr(Start, I < 3 ? Comma - Start : std::string::npos);
+        if (!ParseInt(Part, V[I]) || V[I] < 0)
+            return std::nullopt;
+        Start = Comma + 1;
+    }
+    if (V[2] <= V[0] || V[3] <= V[1])
+        return std::nullopt;
+    return TRect{V[0], V[1], V[2], V[3]};
+}
+
+std::string CheckThreshold(const std::string& Text)
+{
+    int Level = 0;
+    if (Text == "auto" || Text == "none" || (ParseInt(Text, Level) && Level >= 0 && Level <= 255))
+        return {};
+    return "--threshold takes auto, none or a level from 0 to 255, not \"" + Text + "\"";
+}
+
+void ApplyThreshold(TjexOCR& Ocr, const std::string& Text)
+{
+    if (Text.empty())
+        return; // the library's setting
+    if (Text == "auto") {
+        Ocr.SetThreshold(TH_OTSU);
+    } else if (Text == "none") {
+        Ocr.SetThreshold(TH_NONE);
+    } else {
+        int Level = 0;
+        ParseInt(Text, Level);
+        Ocr.SetThreshold(TH_FIXED);
+        Ocr.SetThresholdLevel(uint16_t(Level));
+    }
+}
+
+} // namespace
+
+void AddImageOptions(CLI::App& Command, ImageOptions& Options)
+{
+    Command
+        .add_option_function<std::string>(
+            "--region",
+            [&Options](const std::string& Text) {
+                Options.Region = ParseRegion(Text);
+                if (!Options.Region)
+                    throw CLI::ValidationError("--region", "takes LEFT,TOP,RIGHT,BOTTOM with RIGHT > LEFT and "
+                                                           "BOTTOM > TOP, all 0 or more, not \"" + Text + "\"");
+            },
+            "Read only columns LEFT..RIGHT-1 and rows TOP..BOTTOM-1")
+        ->type_name("L,T,R,B");
+    Command.add_flag("--white-on-black", Options.WhiteOnBlack, "The text is light on a dark ground");
+    Command.add_option("--threshold", Options.Threshold,
+                       "Binarisation: auto (Otsu), none (the image is two-coloured) or a fixed LEVEL 0-255; "
+                       "default: the library's setting")
+        ->type_name("auto|none|LEVEL")
+        ->check(CLI::Validator(CheckThreshold, "", "threshold"));
+    Command.add_option("--scale", Options.Scale, "Enlarge the image by this whole factor before reading")
+        ->type_name("N")
+        ->check(CLI::Range(1, 16));
+}
+
+void AddReadOptions(CLI::App& Command, ReadOptions& Options)
+{
+    Command.add_option("-l,--library", Options.Library, "Glyph library file (default: the built-in library)")
+        ->type_name("LIBRARY");
+    Command.add_flag("--no-spaces", Options.NoSpaces, "Do not insert spaces at wide gaps");
+    Command.add_flag("--no-cut", Options.NoCut, "Do not cut touching glyphs apart");
+    Command.add_option("--chars", Options.Chars, "Read only these characters (the library's other glyphs are ignored)")
+        ->type_name("CHARS");
+    AddImageOptions(Command, Options);
+}
+
+std::unique_ptr<TjexImage> ScaleImage(const TjexImage& Image, int Factor)
+{
+    const int32_t W = Image.GetWidth(), H = Image.GetHeight();
+    const uint64_t Pixels = uint64_t(W) * uint64_t(Factor) * uint64_t(H) * uint64_t(Factor);
+    if (Pixels > MaxImagePixels)
+        throw ToolError("--scale " + std::to_string(Factor) + " makes the image too large (" +
+                        std::to_string(uint64_t(W) * uint64_t(Factor)) + "x" +
+                        std::to_string(uint64_t(H) * uint64_t(Factor)) + " pixels)");
+    auto Out = std::make_unique<TjexImage>();
+    Out->SetImageFormat(IF_GREY8);
+    Out->SetSize(W * Factor, H * Factor);
+    for (int I = 0; I < 256; ++I)
+        Out->SetPaletteEntry(I, Image.Palette()[size_t(I)]);
+    for (int32_t Y = 0; Y < H; ++Y) {
+        const uint8_t* In = Image.GetScanLine(Y);
+        uint8_t* First = Out->GetScanLine(Y * Factor);
+        for (int32_t X = 0; X < W; ++X)
+            std::fill_n(First + size_t(X) * size_t(Factor), Factor, In[X]);
+        for (int R = 1; R < Factor; ++R)
+            std::copy_n(First, size_t(W) * size_t(Factor), Out->GetScanLine(Y * Factor + R));
+    }
+    return Out;
+}
+
+void PrepareImage(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Options,
+                  std::unique_ptr<TjexImage>& Scaled)
+{
+    Ocr.SetImage(nullptr);
+    Scaled.reset();
+    const TjexImage* Input = &Image;
+    if (Options.Scale > 1) {
+        Scaled = ScaleImage(Image, Options.Scale);
+        Input = Scaled.get();
+    }
+    // The engine reads the image and never writes it.
+    Ocr.SetImage(const_cast<TjexImage*>(Input));
+    if (Ocr.Error() != EC_OK)
+        throw ToolError("the engine refused the image");
+    if (Options.WhiteOnBlack)
+        Ocr.SetGlyphColor(GC_WHITE_ON_BLACK);
+    ApplyThreshold(Ocr, Options.Threshold);
+    if (Options.Region) {
+        const int S = Options.Scale;
+        Ocr.SetRegion(TRect{Options.Region->Left * S, Options.Region->Top * S, Options.Region->Right * S,
+                            Options.Region->Bottom * S});
+    }
+    Ocr.Threshold();
+    // The ink index was chosen on the input image; choose it again on the
+    // binarised one, whose palette may differ.
+    Ocr.SetGlyphColor(Ocr.GlyphColor());
+    Ocr.LocateGlyphs();
+}
+
+std::optional<TRect> LineResult::Box() const
+{
+    if (Glyphs.empty())
+        return std::nullopt;
+    TRect Box = Glyphs.front().Rect;
+    for (const auto& G : Glyphs) {
+        Box.Left = std::min(Box.Left, G.Rect.Left);
+        Box.Top = std::min(Box.Top, G.Rect.Top);
+        Box.Right = std::max(Box.Right, G.Rect.Right);
+        Box.Bottom = std::max(Box.Bottom, G.Rect.Bottom);
+    }
+    return Box;
+}
+
+PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
+    : FLibrary(std::move(Library)), FOptions(Options), FOcr(std::make_unique<TjexOCR>())
+{
+}
+
+PageResult PageReader::Read(const TjexImage& Image)
+{
+    // Loading clears the strings of the previous image, and restores the
+    // library's own settings under the command line's.
+    FOcr->SetImage(nullptr);
+    LoadLibrary(*FOcr, FLibrary);
+    FOcr->SetAddSpaces(!FOptions.NoSpaces);
+    if (FOptions.NoCut)
+        FOcr->SetBreakCost(false);
+    PrepareImage(*FOcr, Image, FOptions, FScaled);
+
+    PageResult Page;
+    Page.Width = Image.GetWidth();
+    Page.Height = Image.GetHeight();
+    const int32_t S = FOptions.Scale;
+    std::vector<std::vector<GlyphResult>> Glyphs;
+    FOcr->ReadText([&](const TjexReadGlyph& G) {
+        if (G.Line < 0)
+            return;
+        if (size_t(G.Line) >= Glyphs.size())
+            Glyphs.resize(size_t(G.Line) + 1);
+        GlyphResult R;
+        R.Rect = TRect{G.Rect.Left / S, G.Rect.Top / S, G.Rect.Right / S, G.Rect.Bottom / S};
+        R.GlyphIndex = G.GlyphIndex;
+        R.Error = G.Error;
+        R.Character = G.Character;
+        R.SpaceBefore = G.SpaceBefore;
+        Glyphs[size_t(G.Line)].push_back(R);
+    });
+    // ReadText adds nothing without glyphs or lines, one empty string when no
+    // glyph passes the size test, otherwise one string per line up to the
+    // last line that held a glyph.
+    size_t Count = 0;
+    if (FOcr->NoGlyph() > 0 && FOcr->NoLines() > 0)
+        Count = std::max<size_t>(Glyphs.size(), 1);
+    Glyphs.resize(Count);
+    for (size_t I = 0; I < Count; ++I) {
+        LineResult Line;
+        Line.Text = FOcr->GetString(int32_t(I));
+        Line.Glyphs = std::move(Glyphs[I]);
+        Page.Lines.push_back(std::move(Line));
+    }
+    return Page;
+}
+
+std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options)
+{
+    auto Bytes = ReadLibrary(Options.Library);
+    if (Options.Chars.empty())
+        return Bytes;
+    std::u16string Keep;
+    for (const char32_t C : Utf8ToUtf32(Options.Chars))
+        if (C <= 0xFFFF)
+            Keep += char16_t(C);
+    auto Kept = KeepCharacters(Bytes, Keep);
+    if (ParseLibrary(Kept, "library").Entries.empty())
+        throw ToolError((Options.Library.empty() ? BuiltinLibraryName : Options.Library) +
+                        ": holds no glyph of the characters \"" + Options.Chars + "\"");
+    return Kept;
+}
+
+} // namespace jex::tools

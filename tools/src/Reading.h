@@ -1,0 +1,90 @@
+// One reading pass over an image as read, annotate and train share it: the
+// options that shape it, preparing an engine from a library, and the lines
+// and glyphs the engine's reading walk reports.
+#pragma once
+
+#include "jexOCR.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace jex::tools {
+
+// Options that decide how an image is prepared and segmented.
+struct ImageOptions {
+    std::optional<TRect> Region;   // half-open, in image pixels
+    bool WhiteOnBlack = false;     // light text on a dark ground
+    std::string Threshold;         // "", "auto", "none" or a level 0..255
+    int Scale = 1;                 // whole enlargement factor before reading
+};
+
+// Options of a reading pass.
+struct ReadOptions : ImageOptions {
+    std::string Library;  // empty: the built-in library
+    bool NoSpaces = false;
+    bool NoCut = false;
+    std::string Chars;    // whitelist in UTF-8; empty: every trained character
+};
+
+// Adds --region, --white-on-black, --threshold and --scale.
+void AddImageOptions(CLI::App& Command, ImageOptions& Options);
+// Adds the image options and -l, --no-spaces, --no-cut, --chars.
+void AddReadOptions(CLI::App& Command, ReadOptions& Options);
+
+// Nearest-neighbour enlargement by Factor; ToolError when the result would be too large.
+std::unique_ptr<TjexImage> ScaleImage(const TjexImage& Image, int Factor);
+
+// Puts Image into Ocr as the options say: enlarges it (Scaled keeps the
+// enlarged copy alive), applies polarity and thresholding over the library's
+// settings, sets the region, binarises and locates the glyphs. Ocr keeps a
+// reference to the image it reads; callers assign nothing before destroying it.
+void PrepareImage(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Options,
+                  std::unique_ptr<TjexImage>& Scaled);
+
+struct GlyphResult {
+    TRect Rect;              // inclusive, in the pixels of the original image
+    int32_t GlyphIndex = -1; // -1 when nothing matched
+    float Error = 1.0f;
+    char16_t Character = 0;  // 0 when nothing matched
+    bool SpaceBefore = false;
+};
+
+struct LineResult {
+    std::u16string Text;             // the engine's string for the line
+    std::vector<GlyphResult> Glyphs; // as the walk met them
+    // Smallest rectangle around the line's glyphs (inclusive); empty lines have none.
+    std::optional<TRect> Box() const;
+};
+
+struct PageResult {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    std::vector<LineResult> Lines;
+};
+
+// Reads images with one engine and one prepared library; not shared between threads.
+class PageReader {
+public:
+    // Library: checked library bytes, already limited to the whitelist.
+    PageReader(std::vector<uint8_t> Library, const ReadOptions& Options);
+    PageResult Read(const TjexImage& Image);
+    // The engine as the last Read left it (lines, markers), for annotate.
+    TjexOCR& Engine() { return *FOcr; }
+
+private:
+    std::vector<uint8_t> FLibrary;
+    const ReadOptions& FOptions;
+    std::unique_ptr<TjexOCR> FOcr;
+    std::unique_ptr<TjexImage> FScaled;
+};
+
+// The library the options name, limited to --chars; ToolError when it cannot be
+// read, is not a library, or keeps no glyph.
+std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options);
+
+} // namespace jex::tools
