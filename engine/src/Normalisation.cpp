@@ -64,8 +64,12 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
                 if (t >= 0 && t < h)
                     markRow(int64_t(Position.Top) + t, i);
             }
-        } else {
-            for (int64_t t = 0; t < h; ++t) {
+        } else if (FImage) {
+            // Only source rows inside the image can hold ink; a huge
+            // rectangle is not walked row by row outside it.
+            const int64_t tFrom = std::max<int64_t>(0, -int64_t(Position.Top));
+            const int64_t tTo = std::min<int64_t>(h, int64_t(FImage->GetHeight()) - Position.Top);
+            for (int64_t t = tFrom; t < tTo; ++t) {
                 const int64_t pr = std::min<int64_t>(detail::RoundHalfEven(double(t) * double(fy)), gh - 1);
                 markRow(int64_t(Position.Top) + t, int32_t(pr));
             }

@@ -23,6 +23,8 @@ public:
     int32_t CharPos() const { return FOcr.FCharPos; }
     uint16_t GlyphMinSpace() const { return FOcr.FGlyphMinSpace; }
     const TjexGlyph& WorkingPattern() const { return FOcr.FGlyphResize; }
+    // The working pattern itself, for tests that set up a comparison by hand.
+    TjexGlyph& MutableWorkingPattern() { return FOcr.FGlyphResize; }
     TjexImage& ScalingImage() { return *FOcr.FImageResize; }
     int StringCount() const { return FOcr.FStringList.Count(); }
 
