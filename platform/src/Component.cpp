@@ -22,7 +22,10 @@ TComponent::~TComponent()
         Entry entry = std::move(FComponents.back());
         FComponents.pop_back();
         entry.Component->FOwner = nullptr;
-        entry.Owned.reset();
+        if (entry.Owned) {
+            entry.Owned->BeforeDestruction();
+            entry.Owned.reset();
+        }
     }
     if (FOwner)
         FOwner->RemoveComponent(this);
@@ -46,6 +49,89 @@ void TComponent::Adopt(std::unique_ptr<TComponent> Child)
     auto it = std::find_if(FComponents.begin(), FComponents.end(),
                            [&](const Entry& e) { return e.Component == Child.get(); });
     it->Owned = std::move(Child);
+}
+
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool IsIdentifier(std::string_view s)
+{
+    auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (s.empty() || !alpha(s[0]))
+        return false;
+    for (char c : s)
+        if (!alpha(c) && !(c >= '0' && c <= '9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TComponent::SetName(const std::string& Value)
+{
+    if (Value == FName)
+        return;
+    if (!Value.empty() && !IsIdentifier(Value))
+        throw EComponentError("\"" + Value + "\" is not a valid component name");
+    if (!Value.empty() && FOwner) {
+        TComponent* other = FOwner->FindComponent(Value);
+        if (other && other != this)
+            throw EComponentError("A component named " + Value + " already exists");
+    }
+    FName = Value;
+}
+
+void TComponent::SetDesigning(bool Value, bool SetChildren)
+{
+    if (Value)
+        FComponentState |= csDesigning;
+    else
+        FComponentState &= ~TComponentState(csDesigning);
+    if (SetChildren)
+        for (auto& e : FComponents)
+            e.Component->SetDesigning(Value, true);
+}
+
+void TComponent::SetLoading(bool Value)
+{
+    if (Value)
+        FComponentState |= csLoading;
+    else
+        FComponentState &= ~TComponentState(csLoading);
+}
+
+TComponent* TComponent::FindComponent(std::string_view AName) const
+{
+    if (AName.empty())
+        return nullptr;
+    for (const auto& e : FComponents)
+        if (SameText(e.Component->FName, AName))
+            return e.Component;
+    return nullptr;
+}
+
+void TComponent::GetChildren(const std::function<void(TComponent&)>& Proc, const TComponent& Root) const
+{
+    if (this != &Root)
+        return;
+    // Copy first: a callback may create components.
+    std::vector<TComponent*> list;
+    for (const auto& e : FComponents)
+        if (!e.Component->GetParentComponent())
+            list.push_back(e.Component);
+    for (TComponent* c : list)
+        Proc(*c);
 }
 
 void TComponent::InsertComponent(TComponent* Child)
