@@ -6,6 +6,7 @@ namespace jex {
 
 TjexOCR::TjexOCR(rtl::TComponent* AOwner) : rtl::TComponent(AOwner)
 {
+    detail::RegisterPublishedProperties();
     // A failing identification query leaves the scalar loops in charge.
     try {
         FMMX = detail::ProbeMMX();

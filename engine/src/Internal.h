@@ -13,6 +13,9 @@ namespace jex {
 
 namespace detail {
 
+// Registers TjexOCR's published-property table (PublishedProperties.cpp); once.
+void RegisterPublishedProperties();
+
 // A trained glyph and the pattern block it owns.
 struct GlyphEntry {
     TjexGlyph Record;
