@@ -20,6 +20,10 @@ struct FontTrainingOptions {
     // that gives a new pattern adds a glyph.
     std::vector<int> Shifts{0};
     int Scale = 1;          // enlarge each drawing by this factor, as reading with --scale does
+    // Threshold levels, as offsets from the level a page of the font gets, to
+    // binarise each drawing at: a page's automatic level depends on its text,
+    // and at small sizes a few levels decide between 'o' and 'O'.
+    std::vector<int> LevelOffsets{0};
 };
 
 struct SkippedChar {

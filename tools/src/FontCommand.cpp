@@ -1,0 +1,175 @@
+// jexocr font: trains a glyph library from a font file, one drawing per
+// character and size, without a training sheet.
+#include "Command.h"
+#include "FontRender.h"
+#include "FontTraining.h"
+#include "ImageIO.h"
+#include "LibraryFile.h"
+
+#include "jexOCR.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace jex::tools {
+
+namespace {
+
+struct FontOptions {
+    std::string Font;
+    std::string Sizes;
+    std::string Chars;
+    std::string Output;
+    std::string Append;
+    std::string GlyphSize;
+    std::string Match;
+    std::string Group = "auto";
+    bool Replace = false;
+    int Shifts = 1;
+    int Scale = 1;
+    std::string Levels;
+};
+
+std::vector<int> ParseSizes(const std::string& Text)
+{
+    std::vector<int> Sizes;
+    std::stringstream In(Text);
+    std::string Item;
+    while (std::getline(In, Item, ',')) {
+        size_t Used = 0;
+        int Value = 0;
+        try {
+            Value = std::stoi(Item, &Used);
+        } catch (const std::exception&) {
+            Used = 0;
+        }
+        if (Item.empty() || Used != Item.size() || Value < FontRenderer::MinPixelSize ||
+            Value > FontRenderer::MaxPixelSize)
+            throw UsageError("--size: \"" + Item + "\" is not a pixel size from " +
+                             std::to_string(FontRenderer::MinPixelSize) + " to " +
+                             std::to_string(FontRenderer::MaxPixelSize));
+        Sizes.push_back(Value);
+    }
+    if (Sizes.empty())
+        throw UsageError("--size: give a pixel size");
+    return Sizes;
+}
+
+void ParseGlyphSize(const std::string& Text, int& Width, int& Height)
+{
+    unsigned W = 0, H = 0;
+    char X = 0, Extra = 0;
+    if (std::sscanf(Text.c_str(), "%u%c%u%c", &W, &X, &H, &Extra) != 3 || (X != 'x' && X != 'X') || W < 3 ||
+        H < 3 || W > TjexOCR::MaxFilePatternSide || H > TjexOCR::MaxFilePatternSide)
+        throw UsageError("--glyph-size: \"" + Text + "\" is not WIDTHxHEIGHT with sides from 3 to " +
+                         std::to_string(TjexOCR::MaxFilePatternSide));
+    Width = int(W);
+    Height = int(H);
+}
+
+int ParseGroup(const std::string& Name)
+{
+    static const char* const Names[] = {"all",   "digits", "uppercase", "lowercase", "special",
+                                        "case1", "case2",  "case3",     "case4",     "case5",
+                                        "case6", "case7",  "case8",     "case9"};
+    if (Name == "auto")
+        return -1;
+    for (int I = 0; I < int(std::size(Names)); ++I)
+        if (Name == Names[I])
+            return I;
+    throw UsageError("--group: no glyph group \"" + Name +
+                     "\" (auto, all, digits, uppercase, lowercase, special, case1 .. case9)");
+}
+
+int RunFont(const FontOptions& O)
+{
+    const std::vector<int> Sizes = ParseSizes(O.Sizes);
+    FontTrainingOptions Training;
+    Training.Chars = DecodeUtf8(O.Chars);
+    Training.Group = ParseGroup(O.Group);
+    Training.Scale = O.Scale;
+    if (!O.Levels.empty()) {
+        Training.LevelOffsets.clear();
+        std::stringstream In(O.Levels);
+        std::string Item;
+        while (std::getline(In, Item, ','))
+            Training.LevelOffsets.push_back(std::stoi(Item));
+    }
+    Training.Shifts.clear();
+    for (int I = 0; I < O.Shifts; ++I)
+        Training.Shifts.push_back(I * 64 / O.Shifts);
+
+    TjexOCR Ocr;
+    if (!O.Append.empty())
+        LoadLibrary(Ocr, ReadLibraryFile(O.Append));
+    if (!O.GlyphSize.empty()) {
+        int W = 0, H = 0;
+        ParseGlyphSize(O.GlyphSize, W, H);
+        if (!O.Append.empty() && Ocr.NoGlyph() > 0 && (W != Ocr.GlyphWidth() || H != Ocr.GlyphHeight()))
+            throw UsageError("--glyph-size " + O.GlyphSize + " differs from the " +
+                             std::to_string(Ocr.GlyphWidth()) + "x" + std::to_string(Ocr.GlyphHeight()) +
+                             " patterns of " + O.Append);
+        Ocr.SetGlyphWidth(uint16_t(W));
+        Ocr.SetGlyphHeight(uint16_t(H));
+    }
+    if (!O.Match.empty()) {
+        const TjexGlyphMatch Method = O.Match == "all" ? OMM_ALLPIXELS : OMM_FEATUREPIXELS;
+        if (!O.Append.empty() && Ocr.NoGlyph() > 0 && Method != Ocr.MatchMethod())
+            throw UsageError("--match " + O.Match + " differs from the match method of " + O.Append);
+        Ocr.SetMatchMethod(Method);
+    }
+    Ocr.SetReplaceGlyph(O.Replace);
+
+    const std::string FontFile = ResolveFontFile(O.Font);
+    const int Before = Ocr.NoGlyph();
+    int Added = 0;
+    for (const int Size : Sizes) {
+        const FontRenderer Font(FontFile, Size);
+        const FontTrainingResult R = TrainFromFont(Ocr, Font, Training);
+        Added += R.Added;
+        std::cout << Font.FamilyName() << " at " << Size << " px: " << R.Trained << " characters trained, "
+                  << R.Added << " glyphs added";
+        if (R.Duplicates > 0)
+            std::cout << ", " << R.Duplicates << " exact duplicates " << (O.Replace ? "seen" : "refused");
+        if (R.Replaced > 0)
+            std::cout << ", " << R.Replaced << " replaced";
+        std::cout << ", " << R.Skipped.size() << " skipped\n";
+        for (const SkippedChar& S : R.Skipped)
+            std::cout << "  skipped " << DescribeChar(S.Char) << ": " << S.Reason << "\n";
+    }
+    if (Added == 0 && Ocr.NoGlyph() == Before && O.Append.empty())
+        throw ToolError(O.Font + ": no character came out as one glyph; nothing was written");
+
+    SaveLibraryFile(Ocr, O.Output);
+    std::cout << "minimum glyph size " << Ocr.GlyphMinWidth() << "x" << Ocr.GlyphMinHeight() << "; wrote "
+              << O.Output << " with " << Ocr.NoGlyph() << " glyphs\n";
+    return ExitOk;
+}
+
+const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context) {
+    auto O = std::make_shared<FontOptions>();
+    CLI::App* Cmd = App.add_subcommand("font", "Train a glyph library from a font, without a training sheet");
+    Cmd->add_option("FONTFILE", O->Font, "Font file, or an installed font family such as \"DejaVu Sans\"")
+        ->required();
+    Cmd->add_option("--size", O->Sizes, "Pixel size (pixels per em); several as 12,16,24")->required();
+    Cmd->add_option("--chars", O->Chars, "Characters to train (default: printable ASCII)");
+    Cmd->add_option("-o,--output", O->Output, "Glyph library file to write")->required();
+    Cmd->add_option("--append", O->Append, "Add to the glyphs and settings of this library file");
+    Cmd->add_option("--glyph-size", O->GlyphSize, "Pattern size WIDTHxHEIGHT (default 6x8)");
+    Cmd->add_option("--match", O->Match, "Match method: all pixels or feature pixels (default feature)")
+        ->check(CLI::IsMember({"all", "feature"}));
+    Cmd->add_flag("--replace", O->Replace, "An exact duplicate replaces the glyph already trained");
+    Cmd->add_option("--group", O->Group, "Glyph group: auto (by character class), all, digits, ...");
+    Cmd->add_option("--shifts", O->Shifts, "Sub-pixel positions to draw each character at (1 to 8)")
+        ->check(CLI::Range(1, 8));
+    Cmd->add_option("--scale", O->Scale, "Enlarge the drawings as reading with --scale N does (1 to 16)")
+        ->check(CLI::Range(1, 16));
+    Cmd->add_option("--level-offsets", O->Levels, "Threshold level offsets, e.g. -16,0,16");
+    Cmd->callback([&Context, O] { Context.Run = [O] { return RunFont(*O); }; });
+});
+
+} // namespace
+
+} // namespace jex::tools

@@ -1,0 +1,263 @@
+// Training from a font: draw, segment as a page, train what is one glyph.
+#include "FontTraining.h"
+
+#include "Command.h"
+#include "ImageIO.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace jex::tools {
+
+std::u32string DefaultFontChars()
+{
+    return U"etaoinshrdlcumwfgypbvkjxqz"
+           U"ETAOINSHRDLCUMWFGYPBVKJXQZ"
+           U"0123456789"
+           U".,'\"-?!:;()/&%$#@*+=<>[]{}_|\\^`~";
+}
+
+TjexGlyphGroup GroupOfChar(char32_t C)
+{
+    if (C >= U'0' && C <= U'9')
+        return OGG_DIGITS;
+    if (C >= U'A' && C <= U'Z')
+        return OGG_UPPERCASE;
+    if (C >= U'a' && C <= U'z')
+        return OGG_LOWERCASE;
+    return OGG_SPECIAL;
+}
+
+std::unique_ptr<TjexImage> ScaleNearest(const TjexImage& Image, int Factor)
+{
+    if (Factor < 1)
+        throw UsageError("the scale factor must be 1 or more");
+    const int64_t W = int64_t(Image.GetWidth()) * Factor, H = int64_t(Image.GetHeight()) * Factor;
+    const int Bpp = TjexImage::BytesPerPixel(Image.GetImageFormat());
+    if (W > INT32_MAX || H > INT32_MAX || uint64_t(W) * uint64_t(H) > MaxImagePixels)
+        throw ToolError("the image is too large to enlarge " + std::to_string(Factor) + " times");
+    auto Out = std::make_unique<TjexImage>();
+    Out->SetImageFormat(Image.GetImageFormat());
+    Out->SetSize(int32_t(W), int32_t(H));
+    for (int I = 0; I < 256; ++I)
+        Out->SetPaletteEntry(I, Image.Palette()[size_t(I)]);
+    for (int Y = 0; Y < Image.GetHeight(); ++Y) {
+        const uint8_t* Src = Image.GetScanLine(Y);
+        uint8_t* First = Out->GetScanLine(Y * Factor);
+        for (int X = 0; X < Image.GetWidth(); ++X)
+            for (int K = 0; K < Factor; ++K)
+                std::memcpy(First + (size_t(X) * size_t(Factor) + size_t(K)) * size_t(Bpp),
+                            Src + size_t(X) * size_t(Bpp), size_t(Bpp));
+        for (int K = 1; K < Factor; ++K)
+            std::memcpy(Out->GetScanLine(Y * Factor + K), First, size_t(Out->BytesPerLine()));
+    }
+    return Out;
+}
+
+namespace {
+
+// Unassigns the engine's image when the drawing it reads goes away.
+struct ImageAssignment {
+    TjexOCR& Ocr;
+    ImageAssignment(TjexOCR& O, TjexImage* Image) : Ocr(O) { Ocr.SetImage(Image); }
+    ~ImageAssignment() { Ocr.SetImage(nullptr); }
+    ImageAssignment(const ImageAssignment&) = delete;
+    ImageAssignment& operator=(const ImageAssignment&) = delete;
+};
+
+constexpr int BarWidth = 3;
+
+// The character drawn on a line of its own, with a bar the height of the
+// line box at its left: alone, a dot or a dash would be no text line (a line
+// needs three rows and four columns of ink), while on a page the rest of the
+// line carries it. Returns the image and the last column of the bar.
+std::unique_ptr<TjexImage> DrawOnLine(const RenderedText& R, int Margin, int Gap, bool WhiteOnBlack,
+                                      int& BarRight)
+{
+    const TjexImage& Glyph = *R.Image;
+    auto Image = std::make_unique<TjexImage>();
+    Image->SetImageFormat(IF_GREY8);
+    Image->SetSize(Margin + BarWidth + Gap + Glyph.GetWidth(), Glyph.GetHeight());
+    Image->CreateGreyPalette();
+    const uint8_t Ink = WhiteOnBlack ? 255 : 0;
+    Image->FillAll(WhiteOnBlack ? 0 : 255);
+    const int Offset = Margin + BarWidth + Gap;
+    for (int Y = 0; Y < Glyph.GetHeight(); ++Y) {
+        uint8_t* Row = Image->GetScanLine(Y);
+        std::memcpy(Row + Offset, Glyph.GetScanLine(Y), size_t(Glyph.GetWidth()));
+        if (Y >= Margin && Y < Glyph.GetHeight() - Margin)
+            std::memset(Row + Margin, Ink, BarWidth);
+    }
+    BarRight = Margin + BarWidth - 1;
+    return Image;
+}
+
+// The threshold level the engine picks for a page in Font: Otsu's level of
+// the characters to train set as lines of text.
+uint16_t PageLevel(TjexOCR& Ocr, const FontRenderer& Font, const std::u32string& Chars, int Scale)
+{
+    std::u32string Sample;
+    int OnLine = 0;
+    for (const char32_t C : Chars) {
+        if (C == U' ' || C == U'\t' || C == 0xA0 || !Font.CanRender(C))
+            continue;
+        Sample += C;
+        Sample += (++OnLine % 32 == 0) ? U'\n' : U' ';
+    }
+    const uint16_t Saved = Ocr.ThresholdLevel();
+    if (Sample.empty())
+        return Saved;
+    RenderStyle Style;
+    Style.WhiteOnBlack = Ocr.GlyphColor() == GC_WHITE_ON_BLACK;
+    std::unique_ptr<TjexImage> Image = Font.Render(Sample, Style).Image;
+    if (Scale > 1)
+        Image = ScaleNearest(*Image, Scale);
+    ImageAssignment Assigned(Ocr, Image.get());
+    Ocr.Threshold();
+    const uint16_t Level = Ocr.ThresholdLevel();
+    Ocr.SetThresholdLevel(Saved);
+    return Level;
+}
+
+} // namespace
+
+FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const FontTrainingOptions& Options)
+{
+    if (Options.Scale < 1 || Options.Scale > 16)
+        throw UsageError("the scale factor must be from 1 to 16");
+    if (Options.Group > int(OGG_CASE9))
+        throw UsageError("no such glyph group");
+    const std::u32string Chars = Options.Chars.empty() ? DefaultFontChars() : Options.Chars;
+    for (const char32_t C : Chars)
+        if (C > 0xFFFF)
+            throw UsageError(DescribeChar(C) + " cannot be trained: a glyph library holds characters of one "
+                             "UTF-16 unit only");
+    std::vector<int> Shifts = Options.Shifts.empty() ? std::vector<int>{0} : Options.Shifts;
+
+    FontTrainingResult Result;
+    const uint16_t OldMinWidth = Ocr.GlyphMinWidth(), OldMinHeight = Ocr.GlyphMinHeight();
+    // Let the walk return everything it can; the minimums are set from what
+    // was trained at the end.
+    Ocr.SetGlyphMinWidth(1);
+    Ocr.SetGlyphMinHeight(1);
+
+    const bool WhiteOnBlack = Ocr.GlyphColor() == GC_WHITE_ON_BLACK;
+    // Otsu's level of one character alone swings from 1 (a glyph without grey
+    // pixels) to 140, so each drawing is binarised at the level a page of
+    // this font and size gets, measured on a sample line of its characters.
+    const TjexThreshold OldMethod = Ocr.ThresholdMethod();
+    const uint16_t OldLevel = Ocr.ThresholdLevel();
+    std::vector<int> Levels{OldLevel};
+    if (OldMethod == TH_OTSU) {
+        const int Page = PageLevel(Ocr, Font, Chars, Options.Scale);
+        Levels.clear();
+        for (const int Offset : Options.LevelOffsets.empty() ? std::vector<int>{0} : Options.LevelOffsets)
+            Levels.push_back(std::clamp(Page + Offset, 1, 255));
+        Ocr.SetThreshold(TH_FIXED);
+    }
+    RenderStyle Style;
+    Style.WhiteOnBlack = WhiteOnBlack;
+    Style.Margin = std::max(2, Font.PixelSize() / 4);
+    const int Gap = std::max(2, Font.PixelSize() / 4);
+
+    std::set<char32_t> Seen;
+    try {
+        for (const char32_t C : Chars) {
+            if (!Seen.insert(C).second)
+                continue;
+            if (C == U' ' || C == U'\t' || C == 0xA0) {
+                Result.Skipped.push_back({C, "a blank: no ink"});
+                continue;
+            }
+            if (!Font.CanRender(C)) {
+                Result.Skipped.push_back({C, "the font has no glyph for it"});
+                continue;
+            }
+            bool Present = false;
+            std::string Reason;
+            for (size_t Variant = 0; Variant < Shifts.size() * Levels.size(); ++Variant) {
+                Style.SubpixelShift = Shifts[Variant / Levels.size()];
+                Ocr.SetThresholdLevel(uint16_t(Levels[Variant % Levels.size()]));
+                const RenderedText R = Font.Render(std::u32string(1, C), Style);
+                if (R.Chars.empty() || !R.Chars[0].HasInk) {
+                    Reason = "no ink";
+                    break;
+                }
+                int BarRight = 0;
+                std::unique_ptr<TjexImage> Image = DrawOnLine(R, Style.Margin, Gap, WhiteOnBlack, BarRight);
+                if (Options.Scale > 1) {
+                    Image = ScaleNearest(*Image, Options.Scale);
+                    BarRight = (BarRight + 1) * Options.Scale - 1;
+                }
+                ImageAssignment Assigned(Ocr, Image.get());
+                if (Ocr.Error() != EC_OK)
+                    throw ToolError("the engine refused a drawing of " + DescribeChar(C));
+                Ocr.Threshold();
+                Ocr.LocateGlyphs();
+
+                std::vector<TRect> Found;
+                TRect Position;
+                for (int Code = Ocr.GetFirstGlyph(Position); Code != 0; Code = Ocr.GetNextGlyph(Position))
+                    if (Position.Left > BarRight)
+                        Found.push_back(Position);
+                if (Found.size() != 1) {
+                    Reason = Found.empty()
+                                 ? "the engine finds no glyph in it (one column wide, or too small)"
+                                 : "it comes out as " + std::to_string(Found.size()) + " glyphs";
+                    continue;
+                }
+                const TRect Rect = Found[0];
+                if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
+                    throw ToolError("the glyph library is full (" + std::to_string(TjexOCR::MaxGlyphs) +
+                                    " glyphs)");
+                float Error = 1.0f;
+                const int Same = Ocr.Match(Error, Rect);
+                const char16_t SameChar = Same >= 0 ? Ocr.GetGlyph(uint16_t(Same))->Identifier : 0;
+                const TjexGlyphGroup Group =
+                    Options.Group >= 0 ? TjexGlyphGroup(Options.Group) : GroupOfChar(C);
+                const int Index = Ocr.AddGlyph(char16_t(C), Group, Rect);
+                bool Counts = false;
+                if (Index < 0) {
+                    ++Result.Duplicates;
+                    if (SameChar == char16_t(C))
+                        Counts = true;
+                    else
+                        Reason = "same pattern as " + DescribeChar(SameChar) + ", which is kept";
+                } else {
+                    ++Result.Added;
+                    if (Error == 0.0f)
+                        ++Result.Replaced;
+                    Counts = true;
+                }
+                if (Counts) {
+                    Present = true;
+                    const int W = Rect.Right - Rect.Left + 1, H = Rect.Bottom - Rect.Top + 1;
+                    Result.SmallestWidth = Result.SmallestWidth ? std::min(Result.SmallestWidth, W) : W;
+                    Result.SmallestHeight = Result.SmallestHeight ? std::min(Result.SmallestHeight, H) : H;
+                }
+            }
+            if (Present)
+                ++Result.Trained;
+            else
+                Result.Skipped.push_back({C, Reason});
+        }
+    } catch (...) {
+        Ocr.SetGlyphMinWidth(OldMinWidth);
+        Ocr.SetGlyphMinHeight(OldMinHeight);
+        Ocr.SetThreshold(OldMethod);
+        Ocr.SetThresholdLevel(OldLevel);
+        throw;
+    }
+    Ocr.SetThreshold(OldMethod);
+    Ocr.SetThresholdLevel(OldLevel);
+
+    Ocr.SetGlyphMinWidth(Result.SmallestWidth ? uint16_t(std::min<int>(OldMinWidth, Result.SmallestWidth))
+                                              : OldMinWidth);
+    Ocr.SetGlyphMinHeight(Result.SmallestHeight
+                              ? uint16_t(std::min<int>(OldMinHeight, Result.SmallestHeight))
+                              : OldMinHeight);
+    return Result;
+}
+
+} // namespace jex::tools

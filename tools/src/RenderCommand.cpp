@@ -1,0 +1,81 @@
+// jexocr render: draws a text in a font to an 8-bit palette PNG, for training
+// sheets and test pages.
+#include "Command.h"
+#include "FontRender.h"
+#include "ImageIO.h"
+
+#include <memory>
+
+namespace jex::tools {
+
+namespace {
+
+struct RenderOptions {
+    std::string Font;
+    int Size = 0;
+    std::string Text;
+    std::string TextFile;
+    bool WhiteOnBlack = false;
+    int Margin = -1;
+    std::string Output;
+};
+
+// The text of --text or --text-file; a byte order mark and the line breaks at
+// the end of a file are dropped.
+std::u32string TextToRender(const RenderOptions& O)
+{
+    std::u32string Text;
+    if (!O.TextFile.empty()) {
+        const std::vector<uint8_t> Bytes = ReadWholeFile(O.TextFile);
+        try {
+            Text = DecodeUtf8(std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
+        } catch (const ToolError& E) {
+            throw ToolError(O.TextFile + ": " + E.what());
+        }
+        if (!Text.empty() && Text.front() == 0xFEFF)
+            Text.erase(0, 1);
+        while (!Text.empty() && (Text.back() == U'\n' || Text.back() == U'\r'))
+            Text.pop_back();
+    } else {
+        Text = DecodeUtf8(O.Text);
+    }
+    if (Text.empty())
+        throw UsageError("there is no text to render");
+    return Text;
+}
+
+int RunRender(const RenderOptions& O)
+{
+    const std::u32string Text = TextToRender(O);
+    const FontRenderer Font(O.Font, O.Size);
+    RenderStyle Style;
+    Style.WhiteOnBlack = O.WhiteOnBlack;
+    Style.Margin = O.Margin;
+    const RenderedText R = Font.Render(Text, Style);
+    SavePng(*R.Image, O.Output);
+    return ExitOk;
+}
+
+const CommandRegistrar Registrar("render", [](CLI::App& App, ToolContext& Context) {
+    auto O = std::make_shared<RenderOptions>();
+    CLI::App* Cmd = App.add_subcommand("render", "Draw a text in a font to an 8-bit palette PNG");
+    Cmd->add_option("FONTFILE", O->Font, "Font file, or an installed font family such as \"DejaVu Sans\"")
+        ->required();
+    Cmd->add_option("--size", O->Size, "Pixel size (pixels per em)")->required();
+    auto* Text = Cmd->add_option("--text", O->Text, "The text; a line break starts a new line");
+    auto* File = Cmd->add_option("--text-file", O->TextFile, "File holding the text (UTF-8), - for standard input");
+    Text->excludes(File);
+    Cmd->add_flag("--white-on-black", O->WhiteOnBlack, "White text on black");
+    Cmd->add_option("--margin", O->Margin, "Blank pixels around the text (default: half the pixel size)")
+        ->check(CLI::Range(0, 4096));
+    Cmd->add_option("-o,--output", O->Output, "PNG file to write, - for standard output")->required();
+    Cmd->callback([&Context, O, Text, File] {
+        if (Text->count() == 0 && File->count() == 0)
+            throw CLI::ValidationError("render", "give the text with --text or --text-file");
+        Context.Run = [O] { return RunRender(*O); };
+    });
+});
+
+} // namespace
+
+} // namespace jex::tools
