@@ -1,0 +1,208 @@
+// jexocr train: trains the glyphs of a sheet under the characters of its
+// text and writes the library atomically.
+#include "Command.h"
+#include "ImageIO.h"
+#include "LibraryFile.h"
+#include "Reading.h"
+#include "Training.h"
+#include "Utf.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <map>
+
+namespace jex::tools {
+
+namespace {
+
+struct TrainOptions : ImageOptions {
+    std::string Image;
+    std::string Text;
+    std::string TextFile;
+    std::string Out;
+    std::string Append;
+    std::string GlyphSize;
+    std::string Match;
+    bool Replace = false;
+    std::string Group = "auto";
+};
+
+const std::map<std::string, TjexGlyphGroup>& Groups()
+{
+    static const std::map<std::string, TjexGlyphGroup> Map = {
+        {"all", OGG_ALL},     {"digits", OGG_DIGITS}, {"uppercase", OGG_UPPERCASE}, {"lowercase", OGG_LOWERCASE},
+        {"special", OGG_SPECIAL}, {"case1", OGG_CASE1}, {"case2", OGG_CASE2}, {"case3", OGG_CASE3},
+        {"case4", OGG_CASE4}, {"case5", OGG_CASE5}, {"case6", OGG_CASE6}, {"case7", OGG_CASE7},
+        {"case8", OGG_CASE8}, {"case9", OGG_CASE9}};
+    return Map;
+}
+
+std::string CheckGlyphSize(const std::string& Text)
+{
+    const size_t X = Text.find('x');
+    int W = 0, H = 0;
+    const char* B = Text.data();
+    const char* E = B + Text.size();
+    if (X != std::string::npos && std::from_chars(B, B + X, W).ptr == B + X && X > 0 &&
+        std::from_chars(B + X + 1, E, H).ptr == E && X + 1 < Text.size() && W >= 3 && H >= 3 &&
+        W <= TjexOCR::MaxFilePatternSide && H <= TjexOCR::MaxFilePatternSide)
+        return {};
+    return "--glyph-size takes WIDTHxHEIGHT, each from 3 to " + std::to_string(TjexOCR::MaxFilePatternSide) +
+           ", not \"" + Text + "\"";
+}
+
+std::string Quoted(const std::u32string& Word)
+{
+    return "\"" + Utf32ToUtf8(Word) + "\"";
+}
+
+int Run(const TrainOptions& O)
+{
+    const std::string TextUtf8 = O.TextFile.empty() ? O.Text : [&] {
+        const auto Bytes = ReadWholeFile(O.TextFile);
+        return std::string(Bytes.begin(), Bytes.end());
+    }();
+    const auto TextLines = SplitTrainingText(Utf8ToUtf32(TextUtf8));
+    if (TextLines.empty())
+        throw ToolError("the text holds no characters to train");
+
+    TjexOCR Ocr;
+    if (!O.Append.empty())
+        LoadLibrary(Ocr, ReadLibraryFile(O.Append));
+    if (!O.GlyphSize.empty()) {
+        const size_t X = O.GlyphSize.find('x');
+        const auto W = uint16_t(std::stoi(O.GlyphSize.substr(0, X)));
+        const auto H = uint16_t(std::stoi(O.GlyphSize.substr(X + 1)));
+        // Glyphs of two pattern sizes in one library compare badly with each other.
+        if (!O.Append.empty() && Ocr.NoGlyph() > 0 && (W != Ocr.GlyphWidth() || H != Ocr.GlyphHeight()))
+            throw UsageError("--glyph-size " + O.GlyphSize + " differs from the " +
+                             std::to_string(Ocr.GlyphWidth()) + "x" + std::to_string(Ocr.GlyphHeight()) +
+                             " patterns of " + O.Append);
+        Ocr.SetGlyphWidth(W);
+        Ocr.SetGlyphHeight(H);
+    }
+    if (!O.Match.empty()) {
+        const TjexGlyphMatch M = O.Match == "all" ? OMM_ALLPIXELS : OMM_FEATUREPIXELS;
+        // The two methods code the background of a pattern differently.
+        if (!O.Append.empty() && Ocr.NoGlyph() > 0 && M != Ocr.MatchMethod())
+            throw UsageError("--match " + O.Match + " differs from the method " + O.Append + " was trained with");
+        Ocr.SetMatchMethod(M);
+    }
+    Ocr.SetReplaceGlyph(O.Replace);
+
+    // Narrow glyphs (i, l, a full stop) are often 2 pixels wide: walk with the
+    // smallest size the walk can return, and keep afterwards what the trained
+    // glyphs need.
+    const uint16_t MinWidth = Ocr.GlyphMinWidth(), MinHeight = Ocr.GlyphMinHeight();
+    Ocr.SetGlyphMinWidth(std::min<uint16_t>(MinWidth, 2));
+    Ocr.SetGlyphMinHeight(std::min<uint16_t>(MinHeight, 2));
+
+    const auto Image = LoadImageFile(O.Image);
+    std::unique_ptr<TjexImage> Scaled;
+    PrepareImage(Ocr, *Image, O, Scaled);
+    const auto ImageLines = WalkGlyphs(Ocr);
+    const std::string ImageName = O.Image == "-" ? std::string("standard input") : O.Image;
+    if (ImageLines.size() != TextLines.size())
+        throw ToolError(ImageName + ": " + std::to_string(ImageLines.size()) + " text lines in the image but " +
+                        std::to_string(TextLines.size()) + " in the text; nothing trained");
+
+    int32_t NeedWidth = MinWidth, NeedHeight = MinHeight;
+    int Duplicates = 0;
+    Ocr.SetOnDuplicateGlyph([&](rtl::TObject*, int, bool&) { ++Duplicates; });
+    int Added = 0, Refused = 0, Replaced = 0, WordsTrained = 0;
+    std::vector<std::string> Skipped;
+    for (size_t L = 0; L < TextLines.size(); ++L) {
+        if (ImageLines[L].size() < TextLines[L].size())
+            Skipped.push_back("line " + std::to_string(L + 1) + ": " + std::to_string(ImageLines[L].size()) +
+                              " glyphs for " + std::to_string(TextLines[L].size()) + " words");
+    }
+    for (const auto& P : PairWords(ImageLines, TextLines)) {
+        if (P.Glyphs.empty())
+            continue; // the whole line was listed above
+        if (!P.Matches()) {
+            Skipped.push_back("line " + std::to_string(P.Line) + ", word " + std::to_string(P.Word) + " " +
+                              Quoted(P.Text) + ": " + std::to_string(P.Glyphs.size()) + " glyphs for " +
+                              std::to_string(P.Text.size()) + " characters");
+            continue;
+        }
+        if (std::any_of(P.Text.begin(), P.Text.end(), [](char32_t C) { return C > 0xFFFF; })) {
+            Skipped.push_back("line " + std::to_string(P.Line) + ", word " + std::to_string(P.Word) + " " +
+                              Quoted(P.Text) + ": a character beyond U+FFFF cannot be trained");
+            continue;
+        }
+        ++WordsTrained;
+        for (size_t I = 0; I < P.Text.size(); ++I) {
+            const TjexGlyphGroup Group = O.Group == "auto" ? GroupOf(P.Text[I]) : Groups().at(O.Group);
+            const int Before = Duplicates;
+            if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
+                throw ToolError("the library is full (" + std::to_string(TjexOCR::MaxGlyphs) +
+                                " glyphs); nothing written");
+            const TRect& R = P.Glyphs[I];
+            NeedWidth = std::min(NeedWidth, R.Right - R.Left + 1);
+            NeedHeight = std::min(NeedHeight, R.Bottom - R.Top + 1);
+            const int Index = Ocr.AddGlyph(char16_t(P.Text[I]), Group, R);
+            if (Duplicates > Before)
+                (Index >= 0 ? Replaced : Refused)++;
+            else if (Index >= 0)
+                ++Added;
+        }
+    }
+    if (WordsTrained == 0)
+        throw ToolError(ImageName + ": no word of the text lines up with the glyphs of the image; nothing trained");
+    Ocr.SetGlyphMinWidth(uint16_t(NeedWidth));
+    Ocr.SetGlyphMinHeight(uint16_t(NeedHeight));
+    Ocr.SetImage(nullptr);
+    SaveLibraryFile(Ocr, O.Out);
+
+    std::cout << "trained " << WordsTrained << " words: " << Added << " glyphs added, " << Refused
+              << " duplicates refused, " << Replaced << " replaced\n";
+    if (!Skipped.empty()) {
+        std::cout << "skipped " << Skipped.size() << ":\n";
+        for (const auto& S : Skipped)
+            std::cout << "  " << S << "\n";
+    }
+    std::cout << "wrote " << O.Out << " with " << Ocr.NoGlyph() << " glyphs\n";
+    return ExitOk;
+}
+
+const CommandRegistrar Registrar("train", [](CLI::App& App, ToolContext& Context) {
+    auto O = std::make_shared<TrainOptions>();
+    CLI::App* Cmd = App.add_subcommand("train", "Train a glyph library from an image and its text");
+    Cmd->add_option("image", O->Image, "Image of the training sheet; - reads standard input")
+        ->required()
+        ->type_name("IMAGE");
+    auto* Text = Cmd->add_option("--text", O->Text, "The sheet's text; a line break starts a new line");
+    auto* File = Cmd->add_option("--text-file", O->TextFile, "File holding the sheet's text (UTF-8)")
+                     ->type_name("FILE");
+    Text->excludes(File);
+    File->excludes(Text);
+    Cmd->add_option("-o,--output", O->Out, "Library file to write")->required()->type_name("LIBRARY");
+    Cmd->add_option("--append", O->Append, "Start from this library's glyphs and settings")
+        ->type_name("LIBRARY");
+    Cmd->add_option("--glyph-size", O->GlyphSize, "Pattern size (default 6x8)")
+        ->type_name("WxH")
+        ->check(CLI::Validator(CheckGlyphSize, "", "glyph size"));
+    Cmd->add_option("--match", O->Match, "Matching method (default feature)")
+        ->check(CLI::IsMember({"all", "feature"}))
+        ->type_name("all|feature");
+    Cmd->add_flag("--replace", O->Replace, "Replace a trained glyph by an identical new one instead of refusing it");
+    std::vector<std::string> GroupNames{"auto"};
+    for (const auto& [Name, Group] : Groups())
+        GroupNames.push_back(Name);
+    Cmd->add_option("--group", O->Group, "Glyph group (default auto: digits, uppercase, lowercase or special)")
+        ->check(CLI::IsMember(GroupNames))
+        ->type_name("NAME");
+    AddImageOptions(*Cmd, *O);
+    Cmd->footer("Lines of the text pair with text lines of the image, words with the glyphs between wide gaps.\n"
+                "A word whose glyph count differs from its character count is skipped and listed.");
+    Cmd->callback([O, &Context, Text, File] {
+        if (Text->count() == 0 && File->count() == 0)
+            throw CLI::RequiredError("--text or --text-file");
+        Context.Run = [O] { return Run(*O); };
+    });
+});
+
+} // namespace
+
+} // namespace jex::tools

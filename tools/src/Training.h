@@ -1,0 +1,38 @@
+// Pairing the glyphs of a training sheet with the characters of its text:
+// line by line, then word by word, skipping the words that do not line up.
+#pragma once
+
+#include "jexOCR.h"
+
+#include <string>
+#include <vector>
+
+namespace jex::tools {
+
+// The text of a sheet: its non-blank lines, each split into words at blanks.
+std::vector<std::vector<std::u32string>> SplitTrainingText(const std::u32string& Text);
+
+// One word of the text and the glyphs found for it.
+struct WordPairing {
+    int Line = 0;                // 1-based
+    int Word = 0;                // 1-based
+    std::u32string Text;
+    std::vector<TRect> Glyphs;   // the glyphs the image gave this word
+    bool Matches() const { return Glyphs.size() == Text.size(); }
+};
+
+// Splits each image line's glyphs into as many words as the text line has,
+// at its widest gaps, and pairs them in order. ImageLines and TextLines must
+// have the same count. A line with fewer glyphs than words gives every word
+// of it no glyphs.
+std::vector<WordPairing> PairWords(const std::vector<std::vector<TRect>>& ImageLines,
+                                   const std::vector<std::vector<std::u32string>>& TextLines);
+
+// The glyphs of the located lines in reading order, one vector per line of
+// the walk (a line that yields no glyph is not one).
+std::vector<std::vector<TRect>> WalkGlyphs(TjexOCR& Ocr);
+
+// The glyph group a character belongs to when none is given.
+TjexGlyphGroup GroupOf(char32_t Character);
+
+} // namespace jex::tools
