@@ -73,7 +73,9 @@ void TjexOCR::GetGlyphTopBottom(TRect& Position)
 {
     const TGlyphLineRect& line = CurrentLine();
     int32_t top = line.y2 + 1;
-    for (int32_t y = Position.Top; y <= line.y2 - 1; ++y)
+    // Rows above the image hold no ink: starting at row 0 gives the same
+    // result without walking up from a far negative Top.
+    for (int32_t y = std::max(Position.Top, 0); y <= line.y2 - 1; ++y)
         if (RowHasInk(y, Position.Left, Position.Right)) {
             top = y;
             break;
@@ -97,10 +99,11 @@ uint16_t TjexOCR::GetSeparatorGlyph(const TRect& Position, PVectorI Separators, 
     const LineEntry& entry = FLinesList.Items(FLineIndex);
     const int32_t last = int32_t(std::min<size_t>(entry.BlockSize, size_t(INT32_MAX)));
     uint16_t n = 0;
-    int32_t x = std::max(Position.Left + 1, 0);
+    // In 64 bits: Left + 1 must not overflow for a Left of INT32_MAX.
+    int64_t x = std::max<int64_t>(int64_t(Position.Left) + 1, 0);
     while (x < Position.Right && x < last && line.CharPos[x] != CP_END && n < Count) {
         if (line.CharPos[x] >= CP_CUT) {
-            Separators[n] = x;
+            Separators[n] = int32_t(x);
             if (Ranking)
                 Ranking[n] = uint8_t(line.CharPos[x] - CP_CUT);
             ++n;
