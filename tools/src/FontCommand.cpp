@@ -30,6 +30,7 @@ struct FontOptions {
     int Shifts = 1;
     int Scale = 1;
     std::string Levels;
+    bool Quiet = false;
 };
 
 std::vector<int> ParseSizes(const std::string& Text)
@@ -94,8 +95,18 @@ int RunFont(const FontOptions& O)
         Training.LevelOffsets.clear();
         std::stringstream In(O.Levels);
         std::string Item;
-        while (std::getline(In, Item, ','))
-            Training.LevelOffsets.push_back(std::stoi(Item));
+        while (std::getline(In, Item, ',')) {
+            size_t Used = 0;
+            int Value = 0;
+            try {
+                Value = std::stoi(Item, &Used);
+            } catch (const std::exception&) {
+                Used = 0;
+            }
+            if (Item.empty() || Used != Item.size() || Value < -255 || Value > 255)
+                throw UsageError("--level-offsets: \"" + Item + "\" is not an offset from -255 to 255");
+            Training.LevelOffsets.push_back(Value);
+        }
     }
     Training.Shifts.clear();
     for (int I = 0; I < O.Shifts; ++I)
@@ -104,11 +115,14 @@ int RunFont(const FontOptions& O)
     TjexOCR Ocr;
     if (!O.Append.empty())
         LoadLibrary(Ocr, ReadLibraryFile(O.Append));
-    if (!O.GlyphSize.empty()) {
+    // A new library gets 8x12 patterns: 6x8 loses the difference between
+    // 'i' and 'l', 'c' and 'e' at the sizes fonts are read at.
+    const std::string GlyphSize = !O.GlyphSize.empty() ? O.GlyphSize : O.Append.empty() ? "8x12" : "";
+    if (!GlyphSize.empty()) {
         int W = 0, H = 0;
-        ParseGlyphSize(O.GlyphSize, W, H);
+        ParseGlyphSize(GlyphSize, W, H);
         if (!O.Append.empty() && Ocr.NoGlyph() > 0 && (W != Ocr.GlyphWidth() || H != Ocr.GlyphHeight()))
-            throw UsageError("--glyph-size " + O.GlyphSize + " differs from the " +
+            throw UsageError("--glyph-size " + GlyphSize + " differs from the " +
                              std::to_string(Ocr.GlyphWidth()) + "x" + std::to_string(Ocr.GlyphHeight()) +
                              " patterns of " + O.Append);
         Ocr.SetGlyphWidth(uint16_t(W));
@@ -129,10 +143,12 @@ int RunFont(const FontOptions& O)
         const FontRenderer Font(FontFile, Size);
         const FontTrainingResult R = TrainFromFont(Ocr, Font, Training);
         Added += R.Added;
+        if (O.Quiet)
+            continue;
         std::cout << Font.FamilyName() << " at " << Size << " px: " << R.Trained << " characters trained, "
                   << R.Added << " glyphs added";
         if (R.Duplicates > 0)
-            std::cout << ", " << R.Duplicates << " exact duplicates " << (O.Replace ? "seen" : "refused");
+            std::cout << ", " << R.Duplicates << " drawings repeated a pattern already there";
         if (R.Replaced > 0)
             std::cout << ", " << R.Replaced << " replaced";
         std::cout << ", " << R.Skipped.size() << " skipped\n";
@@ -143,7 +159,8 @@ int RunFont(const FontOptions& O)
         throw ToolError(O.Font + ": no character came out as one glyph; nothing was written");
 
     SaveLibraryFile(Ocr, O.Output);
-    std::cout << "minimum glyph size " << Ocr.GlyphMinWidth() << "x" << Ocr.GlyphMinHeight() << "; wrote "
+    if (!O.Quiet)
+        std::cout << "minimum glyph size " << Ocr.GlyphMinWidth() << "x" << Ocr.GlyphMinHeight() << "; wrote "
               << O.Output << " with " << Ocr.NoGlyph() << " glyphs\n";
     return ExitOk;
 }
@@ -157,7 +174,7 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
     Cmd->add_option("--chars", O->Chars, "Characters to train (default: printable ASCII)");
     Cmd->add_option("-o,--output", O->Output, "Glyph library file to write")->required();
     Cmd->add_option("--append", O->Append, "Add to the glyphs and settings of this library file");
-    Cmd->add_option("--glyph-size", O->GlyphSize, "Pattern size WIDTHxHEIGHT (default 6x8)");
+    Cmd->add_option("--glyph-size", O->GlyphSize, "Pattern size WIDTHxHEIGHT of a new library (default 8x12)");
     Cmd->add_option("--match", O->Match, "Match method: all pixels or feature pixels (default feature)")
         ->check(CLI::IsMember({"all", "feature"}));
     Cmd->add_flag("--replace", O->Replace, "An exact duplicate replaces the glyph already trained");
@@ -166,7 +183,10 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
         ->check(CLI::Range(1, 8));
     Cmd->add_option("--scale", O->Scale, "Enlarge the drawings as reading with --scale N does (1 to 16)")
         ->check(CLI::Range(1, 16));
-    Cmd->add_option("--level-offsets", O->Levels, "Threshold level offsets, e.g. -16,0,16");
+    Cmd->add_option("--level-offsets", O->Levels,
+                    "Threshold levels to binarise each drawing at, as offsets from the level a page of the "
+                    "font gets (default -16,0,16)");
+    Cmd->add_flag("-q,--quiet", O->Quiet, "Print nothing but errors");
     Cmd->callback([&Context, O] { Context.Run = [O] { return RunFont(*O); }; });
 });
 

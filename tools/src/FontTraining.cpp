@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace jex::tools {
@@ -161,6 +162,26 @@ FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const F
     Style.Margin = std::max(2, Font.PixelSize() / 4);
     const int Gap = std::max(2, Font.PixelSize() / 4);
 
+    // An exact duplicate of another character's glyph goes to the character
+    // earlier in Chars, whatever was trained first (sizes and fonts come one
+    // after another, and a library may be appended to).
+    std::map<char16_t, size_t> Rank;
+    for (size_t I = 0; I < Chars.size(); ++I)
+        Rank.emplace(char16_t(Chars[I]), I);
+    struct {
+        bool Seen = false;
+        char16_t Char = 0;
+    } Duplicate;
+    char32_t Current = 0;
+    const TOnDuplicateGlyph OldHandler = Ocr.OnDuplicateGlyph();
+    Ocr.SetOnDuplicateGlyph([&](rtl::TObject*, int Index, bool& Replace) {
+        Duplicate.Seen = true;
+        Duplicate.Char = Ocr.GetGlyph(uint16_t(Index))->Identifier;
+        const auto Old = Rank.find(Duplicate.Char);
+        if (Old != Rank.end() && Rank.at(char16_t(Current)) < Old->second)
+            Replace = true;
+    });
+
     std::set<char32_t> Seen;
     try {
         for (const char32_t C : Chars) {
@@ -211,22 +232,21 @@ FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const F
                 if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
                     throw ToolError("the glyph library is full (" + std::to_string(TjexOCR::MaxGlyphs) +
                                     " glyphs)");
-                float Error = 1.0f;
-                const int Same = Ocr.Match(Error, Rect);
-                const char16_t SameChar = Same >= 0 ? Ocr.GetGlyph(uint16_t(Same))->Identifier : 0;
                 const TjexGlyphGroup Group =
                     Options.Group >= 0 ? TjexGlyphGroup(Options.Group) : GroupOfChar(C);
+                Duplicate = {};
+                Current = C;
                 const int Index = Ocr.AddGlyph(char16_t(C), Group, Rect);
                 bool Counts = false;
                 if (Index < 0) {
                     ++Result.Duplicates;
-                    if (SameChar == char16_t(C))
+                    if (Duplicate.Char == char16_t(C))
                         Counts = true;
                     else
-                        Reason = "same pattern as " + DescribeChar(SameChar) + ", which is kept";
+                        Reason = "same pattern as " + DescribeChar(Duplicate.Char) + ", which is kept";
                 } else {
                     ++Result.Added;
-                    if (Error == 0.0f)
+                    if (Duplicate.Seen)
                         ++Result.Replaced;
                     Counts = true;
                 }
@@ -243,12 +263,14 @@ FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const F
                 Result.Skipped.push_back({C, Reason});
         }
     } catch (...) {
+        Ocr.SetOnDuplicateGlyph(OldHandler);
         Ocr.SetGlyphMinWidth(OldMinWidth);
         Ocr.SetGlyphMinHeight(OldMinHeight);
         Ocr.SetThreshold(OldMethod);
         Ocr.SetThresholdLevel(OldLevel);
         throw;
     }
+    Ocr.SetOnDuplicateGlyph(OldHandler);
     Ocr.SetThreshold(OldMethod);
     Ocr.SetThresholdLevel(OldLevel);
 

@@ -23,7 +23,7 @@ struct FontTrainingOptions {
     // Threshold levels, as offsets from the level a page of the font gets, to
     // binarise each drawing at: a page's automatic level depends on its text,
     // and at small sizes a few levels decide between 'o' and 'O'.
-    std::vector<int> LevelOffsets{0};
+    std::vector<int> LevelOffsets{-16, 0, 16};
 };
 
 struct SkippedChar {
