@@ -188,3 +188,38 @@ TEST_F(Library, DeleteAndGetGlyphStayInRange)
     // An empty library takes the first glyph at index 0.
     EXPECT_EQ(ocr.AddGlyph(u'C', OGG_ALL, C), 0);
 }
+
+// Indices are 16 bits wide: a library holds at most 65535 glyphs, whether
+// they come from a file or from training.
+TEST(FullLibrary, TakesNoFurtherGlyphButStillReplacesADuplicate)
+{
+    // A file of 65536 glyphs, each the pattern of a solid 3 x 3 block.
+    rtl::TMemoryStream file;
+    auto put = [&](const std::vector<uint8_t>& b) { file.Write(b.data(), b.size()); };
+    put({'j', 'e', 'x', 'O', 'C', 'R', 101, 0, OMM_FEATUREPIXELS, 3, 0, 3, 0, 0, 1, 1, 3, 0, 3, 0,
+         17, 0, 15, 0, 0, 0, 1, 0, 128, 0, 128, 0, 0x00, 0x00, 0x01, 0x00});
+    std::vector<uint8_t> entry = {'k', 0, 0, 0, 3, 0, 3, 0, 16, 0, 0, 0, 0, 0, 0, 0,
+                                  0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F}; // aspect 1.0
+    for (int i = 0; i < 16; ++i)
+        entry.push_back(i < 9 ? 0 : 2);
+    for (int i = 0; i < 65536; ++i)
+        put(entry);
+    file.SetPosition(0);
+    TjexOCR ocr;
+    ocr.LoadFromStream(&file);
+    ASSERT_EQ(ocr.NoGlyph(), 65535);
+    ASSERT_EQ(ocr.GlyphHeight(), 3);
+
+    auto img = test::BlankImage(10, 10);
+    test::Ink(*img, 1, 1, 3, 3);
+    test::Ink(*img, 6, 1, 8, 3);
+    img->GetScanLine(2)[7] = 255; // a ring: not a duplicate
+    ocr.SetImage(img.get());
+    EXPECT_EQ(ocr.AddGlyph(u'o', OGG_ALL, TRect{6, 1, 8, 3}), -1);
+    EXPECT_EQ(ocr.NoGlyph(), 65535);
+    ocr.SetReplaceGlyph(true);
+    EXPECT_EQ(ocr.AddGlyph(u'b', OGG_ALL, TRect{1, 1, 3, 3}), 65534); // the first copy leaves
+    EXPECT_EQ(ocr.NoGlyph(), 65535);
+    EXPECT_EQ(ocr.GetGlyph(65534)->Identifier, u'b');
+    EXPECT_EQ(ocr.GetGlyph(65535), nullptr);
+}

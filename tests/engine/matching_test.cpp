@@ -429,3 +429,47 @@ TEST_F(MatchRig, BothCountingLoopsGiveTheSameMatches)
         }
     }
 }
+
+TEST(MatchAndCut, OnlyTheTenLeftmostCandidatesAreTried)
+{
+    // One glyph over columns 2..40, every column inked in row 1 and below it
+    // to a depth that varies, with twelve candidates placed by hand. Pieces
+    // of different widths differ in aspect, so only the trained one is exact.
+    auto img = test::BlankImage(44, 10);
+    for (int32_t c = 2; c <= 40; ++c)
+        test::Ink(*img, c, 1, c, 1 + (c * 7) % 6);
+    TjexOCR ocr;
+    ocr.SetBreakCost(false);
+    ocr.SetImage(img.get());
+    ocr.LocateGlyphs();
+    ASSERT_EQ(ocr.NoLines(), 1);
+    for (int32_t c = 5; c <= 38; c += 3)
+        ocr.GetLine(0)->CharPos[c] = CP_CUT + 1;
+    TRect r;
+    ASSERT_EQ(ocr.GetFirstGlyph(r), 1);
+    ASSERT_EQ(r.Right, 40);
+    const TRect glyph = r;
+
+    // The piece left of the eleventh candidate (35) is never tried...
+    TRect piece = glyph;
+    piece.Right = 34;
+    ocr.GetGlyphTopBottom(piece);
+    ASSERT_EQ(ocr.AddGlyph(u'n', OGG_ALL, piece), 0);
+    float e = 1.0f;
+    ocr.MatchAndCut(e, r);
+    EXPECT_GT(e, 0.0f);
+    EXPECT_NE(r.Right, 34);
+    EXPECT_NE(ocr.SeparateAt(), 35);
+
+    // ...while the one left of the tenth (32) is.
+    ocr.ClearGlyphs();
+    piece = glyph;
+    piece.Right = 31;
+    ocr.GetGlyphTopBottom(piece);
+    ASSERT_EQ(ocr.AddGlyph(u'y', OGG_ALL, piece), 0);
+    r = glyph;
+    ocr.MatchAndCut(e, r);
+    EXPECT_EQ(e, 0.0f);
+    EXPECT_EQ(r.Right, 31);
+    EXPECT_EQ(ocr.SeparateAt(), 32);
+}

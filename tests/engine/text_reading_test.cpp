@@ -250,3 +250,19 @@ TEST(TextReading, TouchingGlyphsAreCutAndBothPartsRead)
     EXPECT_EQ(ins.StringCount(), 1);
     EXPECT_EQ(rects, (std::vector<TRect>{{2, 1, 8, 5}, {9, 1, 13, 5}}));
 }
+
+TEST(TextReading, GapToTheNextLineCanEndTheClosingLineWithASpace)
+{
+    auto img = test::BlankImage(30, 22);
+    DrawShape(*img, 2, 2, 'A');
+    DrawShape(*img, 20, 12, 'B'); // 20 - 6 = 14 > 4
+    TjexOCR ocr;
+    TjexOCRInspector ins(ocr);
+    ocr.SetImage(img.get());
+    ocr.LocateGlyphs();
+    TrainWalk(ocr, u"AB");
+    ins.SetSpaceWidth(4);
+    ocr.SetAddSpaces(true);
+    ocr.ReadText();
+    EXPECT_EQ(Strings(ocr, 0, ins.StringCount()), (Texts{u"A ", u"B"}));
+}
