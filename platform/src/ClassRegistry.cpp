@@ -61,7 +61,10 @@ bool TPropInfo::IsStored(const TObject& Instance) const
     case TStoreRule::Always:
         return true;
     case TStoreRule::Custom:
-        return Stored && Stored(Instance);
+        // The condition first, then the default as for the Default rule.
+        if (!Stored || !Stored(Instance))
+            return false;
+        break;
     case TStoreRule::Default:
         break;
     }

@@ -59,7 +59,8 @@ enum class TPropKind : uint8_t { Integer, Boolean, Enumeration, Set, String, Flo
 
 // When the writer stores a property:
 //  Default: when it has a default, only when the value differs from it; without
-//           a default always. Always / Never: as said. Custom: when Stored() says so.
+//           a default always. Always / Never: as said. Custom: when Stored() says
+//           so and, for a property with a default, the value differs from it.
 // A read-only property is never stored.
 enum class TStoreRule : uint8_t { Default, Always, Never, Custom };
 

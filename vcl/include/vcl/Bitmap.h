@@ -17,8 +17,8 @@ public:
     using rtl::Exception::Exception;
 };
 
-// Pixels are 0xAARRGGBB; alpha 255 is opaque.
-class TBitmap : public rtl::TObject {
+// Pixels are 0xAARRGGBB; alpha 255 is opaque. A plain value: copyable.
+class TBitmap {
 public:
     // Largest side we accept, from code or from a file.
     static constexpr int MaxSide = 8192;

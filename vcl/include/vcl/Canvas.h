@@ -21,8 +21,8 @@ public:
     virtual void FillRect(const TRect& R, TColor Color) = 0;
     // One line of text whose cell starts at (X, Y) (Y is the top of the line).
     virtual void TextOut(int X, int Y, std::u16string_view Text, const TFont& Font) = 0;
-    // The bitmap scaled to R; alpha below 128 leaves the background when
-    // Transparent, and is ignored otherwise.
+    // The bitmap scaled to R. When Transparent its alpha blends it over what
+    // is already painted; otherwise it is painted opaque.
     virtual void StretchDraw(const TRect& R, const TBitmap& Bitmap, bool Transparent) = 0;
 
     // Translation and clipping, set by whoever walks the controls.

@@ -102,13 +102,15 @@ public:
     void ReadFormResource();
     // Fires OnCreate; CreateForm calls it once the description is read.
     void DoCreate();
-    // Fires OnDestroy once; run by owners and deleters before release.
+    // Fires OnDestroy once; run by owners and TFormDeleter before release
+    // (a form deleted otherwise does not fire it).
     void BeforeDestruction() override;
 
     // Moves the form to the centre of the screen of the current backend.
     void CenterOnScreen();
 
     void Paint(TCanvas& Canvas) override;
+    void GetChildren(const std::function<void(rtl::TComponent&)>& Proc, const rtl::TComponent& Root) const override;
 
 private:
     TBorderStyle FBorderStyle = bsSizeable;

@@ -38,12 +38,12 @@ public:
     TForm* ModalForm() const { return FModalForm; }
 
 private:
-    struct Key { TKey Value; };
+    struct KeyPress { TKey Value; };
     struct ClickControl { TControl* Control; };
     struct ClickPoint { TPoint Point; };
     struct CloseRequest {};
     struct Call { std::function<void(TForm&)> Fn; };
-    using Input = std::variant<Key, ClickControl, ClickPoint, CloseRequest, Call>;
+    using Input = std::variant<KeyPress, ClickControl, ClickPoint, CloseRequest, Call>;
 
     void PaintForm(TForm& Form);
 
