@@ -550,3 +550,34 @@ TEST_F(Trained, LoadingNoStreamEmptiesTheComponent)
     ExpectWorkingPatternFits(ocr);
     EXPECT_EQ(ocr.Error(), EC_OK);
 }
+
+TEST_F(Trained, OpenFilesAreSharedForReadingOnly)
+{
+    const std::string path = TempPath("shared.jexocr");
+    ocr.SaveToFile(path);
+    ASSERT_EQ(ocr.Error(), EC_OK);
+    TjexOCR other;
+    {
+        // Someone reading: others may read too, but not write.
+        rtl::TFileStream reading(path, TjexOCR::ModeRead);
+        other.LoadFromFile(path);
+        EXPECT_EQ(other.Error(), EC_OK);
+        EXPECT_EQ(other.NoGlyph(), 2);
+        other.ClearGlyphs();
+        other.SaveToFile(path);
+        EXPECT_EQ(other.Error(), EC_CREATEFILE);
+        EXPECT_EQ(std::filesystem::file_size(path), 188u); // the refused writer emptied nothing
+    }
+    {
+        // Someone writing: nobody else may open it.
+        rtl::TFileStream writing(path, TjexOCR::ModeCreate);
+        ocr.LoadFromFile(path);
+        EXPECT_EQ(ocr.Error(), EC_OPENFILE);
+        EXPECT_EQ(ocr.NoGlyph(), 2);
+        ocr.SaveToFile(path);
+        EXPECT_EQ(ocr.Error(), EC_CREATEFILE);
+    }
+    ocr.SaveToFile(path);
+    EXPECT_EQ(ocr.Error(), EC_OK);
+    std::filesystem::remove(path);
+}
