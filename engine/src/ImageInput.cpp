@@ -11,7 +11,12 @@ void TjexOCR::SetImage(TjexImage* Value)
     if (Value == FInputImage)
         return;
     ClearLines();
-    if (FBinarised) {
+    // The host may hand back our own binarised image (from ImageThreshold) as
+    // its input: releasing it then would leave Value, or the input, dangling.
+    // It is kept while it is the input and released once it no longer is.
+    if (FBinarised && Value != FBinarised.get()) {
+        if (FInputImage == FBinarised.get())
+            FInputImage = nullptr;
         FBinarised.reset();
         FImage = FInputImage;
     }

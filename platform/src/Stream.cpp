@@ -52,7 +52,9 @@ int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin)
     int64_t base = Origin == TSeekOrigin::soBeginning ? 0
                    : Origin == TSeekOrigin::soCurrent ? int64_t(FPos)
                                                        : int64_t(FData.size());
-    int64_t target = base + Offset;
+    int64_t target = 0;
+    if (__builtin_add_overflow(base, Offset, &target))
+        throw EStreamError("Stream seek out of range");
     if (target < 0)
         throw EStreamError("Stream seek before the start");
     FPos = size_t(target);

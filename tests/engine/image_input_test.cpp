@@ -121,6 +121,44 @@ TEST(SetImage, NothingReleasesTheBinarisedImageAndKeepsRegionAndInk)
     EXPECT_EQ(ocr.NoLines(), 0);
 }
 
+TEST(SetImage, OwnBinarisedImageHandedBackAsInput)
+{
+    auto img = OneLine(40, 30);
+    auto rgb = RgbImage();
+    TjexOCR ocr;
+    ocr.SetImage(img.get());
+    ocr.Threshold();
+    TjexImage* bin = ocr.ImageThreshold();
+    ocr.SetImage(bin);
+    EXPECT_EQ(ocr.Error(), EC_OK);
+    EXPECT_EQ(ocr.Image(), bin);
+    EXPECT_EQ(ocr.ImageThreshold(), bin);
+    EXPECT_EQ(ocr.Region(), (TRect{0, 0, 40, 30}));
+    ocr.LocateGlyphs();
+    EXPECT_EQ(ocr.NoLines(), 1);
+    ocr.Threshold(); // binarises it in place
+    EXPECT_EQ(ocr.ImageThreshold(), bin);
+    ocr.LocateGlyphs();
+    EXPECT_EQ(ocr.NoLines(), 1);
+
+    // Refusing the next image releases the binarised image; it cannot stay
+    // assigned, so nothing is.
+    ocr.SetImage(rgb.get());
+    EXPECT_EQ(ocr.Error(), EC_BADIMAGEFORMAT);
+    EXPECT_EQ(ocr.Image(), nullptr);
+    EXPECT_EQ(ocr.ImageThreshold(), nullptr);
+    ocr.LocateGlyphs();
+    EXPECT_EQ(ocr.NoLines(), 0);
+
+    // Or the host moves on to an image of its own.
+    ocr.SetImage(img.get());
+    ocr.Threshold();
+    ocr.SetImage(ocr.ImageThreshold());
+    ocr.SetImage(img.get());
+    EXPECT_EQ(ocr.Image(), img.get());
+    EXPECT_EQ(ocr.ImageThreshold(), img.get());
+}
+
 TEST(SetRegion, IsClampedToTheWorkingImage)
 {
     auto img = OneLine();

@@ -187,6 +187,11 @@ TEST(MemoryStream, WriteSeekAndReadBack)
     EXPECT_EQ(s.Remaining(), 0);
 
     EXPECT_THROW(s.Seek(-1, TSeekOrigin::soBeginning), EStreamError);
+    // Offsets that overflow are refused, not wrapped (the position stays).
+    s.SetPosition(3);
+    EXPECT_THROW(s.Seek(INT64_MAX, TSeekOrigin::soCurrent), EStreamError);
+    EXPECT_THROW(s.Seek(INT64_MIN, TSeekOrigin::soEnd), EStreamError);
+    EXPECT_EQ(s.Position(), 3);
     s.Clear();
     EXPECT_EQ(s.Size(), 0);
     EXPECT_EQ(s.Position(), 0);
