@@ -224,6 +224,9 @@ TEST_F(MatchRig, MatchComparesOnlyWhatLiesLeftOfSeparateAt)
         {9, TRect{2, 2, 8, 6}},   // Right: the last column is left out
         {10, whole},              // Right + 1
         {40, whole},
+        // At or left of Left nothing is left to compare; it must still be safe.
+        {2, TRect{2, 2, 1, 6}},
+        {-5, TRect{2, 2, -6, 6}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.separateAt);
