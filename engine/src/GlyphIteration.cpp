@@ -93,7 +93,7 @@ void TjexOCR::GetGlyphTopBottom(TRect& Position)
 uint16_t TjexOCR::GetSeparatorGlyph(const TRect& Position, PVectorI Separators, PVectorB Ranking,
                                     uint16_t Count)
 {
-    if (FLineIndex >= NoLines())
+    if (FLineIndex >= NoLines() || !Separators)
         return 0;
     const TGlyphLineRect& line = CurrentLine();
     const LineEntry& entry = FLinesList.Items(FLineIndex);

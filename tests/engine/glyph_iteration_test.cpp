@@ -432,3 +432,60 @@ TEST(GlyphWalkHostile, RegionOutsideTheImageAndOnePixelImages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GlyphWalkHostile, NoSeparatorArrayGetsNothingWritten)
+{
+    auto img = JoinedBoxes();
+    TjexOCR ocr;
+    ocr.SetImage(img.get());
+    ocr.LocateGlyphs();
+    TRect r;
+    ASSERT_EQ(ocr.GetFirstGlyph(r), 1);
+    uint8_t rank[4] = {99, 99, 99, 99};
+    EXPECT_EQ(ocr.GetSeparatorGlyph(r, nullptr, rank, 4), 0);
+    EXPECT_EQ(rank[0], 99);
+}
+
+TEST(GlyphWalk, LocateGlyphsLeavesTheWalkWhereItWas)
+{
+    auto img = JoinedBoxes();
+    TjexOCR ocr;
+    TjexOCRInspector in(ocr);
+    ocr.SetImage(img.get());
+    ocr.LocateGlyphs();
+    EXPECT_EQ(Walk(ocr).size(), 2u);
+    ocr.LocateGlyphs();
+    EXPECT_EQ(in.LineIndex(), 1);
+    TRect r{1, 1, 1, 1};
+    EXPECT_EQ(ocr.GetNextGlyph(r), 0);
+    EXPECT_EQ(r, TRect{});
+    EXPECT_EQ(ocr.GetFirstGlyph(r), 1);
+}
+
+TEST(GlyphWalk, MoreLinesThanTheLineIndexHoldsStillEnds)
+{
+    // 70,000 lines of one 4 x 3 glyph, one blank row between: the walk's
+    // 16-bit line index must not wrap round and start over.
+    constexpr int32_t Lines = 70000;
+    auto img = test::BlankImage(4, Lines * 4);
+    for (int32_t i = 0; i < Lines; ++i)
+        test::Ink(*img, 0, 4 * i, 3, 4 * i + 2);
+    TjexOCR ocr;
+    ocr.SetImage(img.get());
+    ocr.LocateGlyphs();
+    EXPECT_EQ(ocr.NoLines(), 65535);
+    TRect r;
+    int res = ocr.GetFirstGlyph(r);
+    int steps = 0;
+    while (res != 0 && steps <= Lines) {
+        res = ocr.GetNextGlyph(r);
+        ++steps;
+    }
+    EXPECT_EQ(res, 0);
+    EXPECT_EQ(steps, 65535);
+    EXPECT_EQ(TjexOCRInspector(ocr).LineIndex(), 65535);
+}
+
+} // namespace

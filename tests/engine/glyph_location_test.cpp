@@ -330,6 +330,24 @@ TEST(GlyphLocation, SecondPassClearsTheMarkersOfTheFirst)
     EXPECT_EQ(TjexOCRInspector(ocr).SpaceWidth(), 99);
 }
 
+TEST(GlyphLocation, LineCutByTheRegionIsProfiledFromItsOwnRowsOnly)
+{
+    // Two glyphs joined below the region's bottom edge: inside the region
+    // they are two runs, and the joint below it must not merge them.
+    auto img = test::BlankImage(16, 10);
+    test::Ink(*img, 2, 2, 5, 7);
+    test::Ink(*img, 8, 2, 11, 7);
+    test::Ink(*img, 6, 5, 7, 7);
+    TjexOCR ocr;
+    ocr.SetImage(img.get());
+    ocr.SetRegion(TRect{0, 0, 16, 5});
+    ocr.LocateGlyphs();
+    ASSERT_EQ(ocr.NoLines(), 1);
+    EXPECT_EQ(ocr.GetLineRect(0), (TRect{2, 2, 11, 5}));
+    EXPECT_EQ(Markers(ocr, 0, 2, 11), (std::vector<int>{1, 0, 0, 2, 0, 0, 1, 0, 0, 2}));
+    EXPECT_EQ(ocr.MaxFoundWidth(), 4);
+}
+
 TEST(GlyphLocation, InkTouchingEveryBorder)
 {
     // A frame on the image's outermost pixels: one line, one run, no reads outside.
