@@ -375,6 +375,7 @@ TEST(MatchAndCut, CandidatesAreTriedRightToLeftWithRetightenedRows)
         ocr.SetSeparateAt(0); // the previous case left a cut, which training would honour
         for (const TRect& t : k.trained)
             ASSERT_GE(ocr.AddGlyph(u'g', OGG_ALL, t), 0);
+        const auto leftmost = test::PatternRows(*ocr.ResizeGlyph(TRect{10, 3, 11, 5}));
         TRect r;
         ASSERT_EQ(ocr.GetFirstGlyph(r), 1);
         ASSERT_EQ(r, (TRect{10, 1, 20, 7}));
@@ -384,10 +385,7 @@ TEST(MatchAndCut, CandidatesAreTriedRightToLeftWithRetightenedRows)
         EXPECT_EQ(r, k.expected);
         EXPECT_EQ(ocr.SeparateAt(), k.separateAt);
         // The last trial is the leftmost piece, tightened to rows 3..5.
-        const TjexGlyph last = *ocr.ResizeGlyph(TRect{10, 3, 11, 5});
-        const auto rows = test::PatternRows(last);
-        ocr.MatchAndCut(e, r = TRect{10, 1, 20, 7});
-        EXPECT_EQ(test::PatternRows(ins.WorkingPattern()), rows);
+        EXPECT_EQ(test::PatternRows(ins.WorkingPattern()), leftmost);
     }
 }
 
