@@ -4,12 +4,19 @@
 
 namespace ide {
 
+namespace {
+int gLiveEditors = 0; // designer's GUI thread only
+} // namespace
+
 TComponentEditor::TComponentEditor(rtl::TComponent* AComponent, IDesigner* ADesigner)
     : FComponent(AComponent), FDesigner(ADesigner)
 {
+    ++gLiveEditors;
 }
 
-TComponentEditor::~TComponentEditor() = default;
+TComponentEditor::~TComponentEditor() { --gLiveEditors; }
+
+int TComponentEditor::LiveCount() { return gLiveEditors; }
 
 void TComponentEditor::Edit()
 {

@@ -44,6 +44,9 @@ public:
     rtl::TComponent* Component() const { return FComponent; }
     IDesigner* Designer() const { return FDesigner; }
 
+    // Editors of this module alive now; a package is not unloaded while one is.
+    static int LiveCount();
+
 private:
     rtl::TComponent* FComponent;
     IDesigner* FDesigner;
