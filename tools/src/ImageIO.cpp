@@ -2,6 +2,8 @@
 // TjexImage, PNG encoding and atomic file writes.
 #include "ImageIO.h"
 
+#include "PngDecode.h"
+
 #include <leptonica/allheaders.h>
 
 #include <cctype>
@@ -90,20 +92,9 @@ void CheckComplete(std::span<const uint8_t> Data, int Format, int W, int H, int 
     }
 }
 
-PixPtr Decode(std::span<const uint8_t> Data, int Format, const std::string& Name)
+PixPtr Decode(std::span<const uint8_t> Data, const std::string& Name)
 {
-    PIX* P = nullptr;
-    if (Format == IFF_JFIF_JPEG) {
-        // Without the continue hint a damaged JPEG fails; warnings still refuse it.
-        int Warnings = 0;
-        P = pixReadMemJpeg(Data.data(), Data.size(), 0, 1, &Warnings, 0);
-        if (P && Warnings) {
-            pixDestroy(&P);
-            Fail(Name, "truncated or damaged JPEG file");
-        }
-    } else {
-        P = pixReadMem(Data.data(), Data.size());
-    }
+    PIX* P = pixReadMem(Data.data(), Data.size());
     if (!P)
         Fail(Name, "truncated or damaged image file");
     return PixPtr(P);
@@ -116,11 +107,12 @@ std::unique_ptr<TjexImage> FromPalette8(PIX* P)
     Image->SetImageFormat(IF_GREY8);
     Image->SetSize(W, H);
     if (PIXCMAP* Map = pixGetColormap(P)) {
-        Image->CreateGreyPalette();
+        // Unused indices repeat entry 0: the nearest-colour search lets the
+        // lower index win a tie, so they never become the ink index.
         const int Count = pixcmapGetCount(Map);
-        for (int I = 0; I < Count && I < 256; ++I) {
-            l_int32 R = 0, G = 0, B = 0;
-            pixcmapGetColor(Map, I, &R, &G, &B);
+        for (int I = 0; I < 256; ++I) {
+            l_int32 R = 255, G = 255, B = 255;
+            pixcmapGetColor(Map, I < Count ? I : 0, &R, &G, &B);
             Image->SetPaletteEntry(I, {uint8_t(R), uint8_t(G), uint8_t(B)});
         }
     } else {
@@ -205,31 +197,56 @@ std::vector<uint8_t> ReadWholeFile(const std::string& Path)
     return Data;
 }
 
-std::unique_ptr<TjexImage> DecodeImage(std::span<const uint8_t> Data, const std::string& Name)
+void CheckImageSize(const std::string& Name, int64_t W, int64_t H)
+{
+    if (W <= 0 || H <= 0)
+        throw ToolError(Name + ": image has no pixels");
+    const uint64_t Pixels = uint64_t(W) * uint64_t(H);
+    if (Pixels > MaxImagePixels)
+        throw ToolError(Name + ": image too large (" + std::to_string(W) + "x" + std::to_string(H) +
+                        " pixels, at most " + std::to_string(MaxImagePixels / 1000000) + " million)");
+    // Decoding holds up to four bytes a pixel beside the one of the result.
+    const long Pages = ::sysconf(_SC_PHYS_PAGES), PageSize = ::sysconf(_SC_PAGESIZE);
+    if (Pages > 0 && PageSize > 0 && Pixels * 5 > uint64_t(Pages) * uint64_t(PageSize))
+        throw ToolError(Name + ": image too large for the memory of this machine (" + std::to_string(W) + "x" +
+                        std::to_string(H) + " pixels)");
+}
+
+std::unique_ptr<TjexImage> DecodeImage(std::span<const uint8_t> Data, const std::string& Path)
 {
     QuietLeptonica();
+    const std::string Name = Describe(Path);
     if (Data.empty())
-        Fail(Name, "empty file");
+        Fail(Path, "empty file");
+    if (IsPng(Data))
+        return DecodePng(Data, Name);
+    auto Starts = [&](const char* Magic, size_t N) {
+        return Data.size() >= N && std::memcmp(Data.data(), Magic, N) == 0;
+    };
+    const bool Bmp = Starts("BM", 2);
+    const bool Pnm = Data.size() >= 2 && Data[0] == 'P' && Data[1] >= '1' && Data[1] <= '6';
+    if (!Bmp && !Pnm) {
+        // The decoders of other formats print to standard error and may hand
+        // on part of a damaged file, so they are named but not taken.
+        if (Starts("II*\0", 4) || Starts("MM\0*", 4) || Starts("\xff\xd8\xff", 3) || Starts("GIF8", 4) ||
+            (Starts("RIFF", 4) && Data.size() >= 12 && std::memcmp(Data.data() + 8, "WEBP", 4) == 0))
+            Fail(Path, "unsupported image format; convert it to PNG, PNM or BMP");
+        Fail(Path, "not an image file (PNG, PNM or BMP)");
+    }
+    const char* Kind = Bmp ? "BMP" : "PNM";
     l_int32 Format = 0, W = 0, H = 0, Bps = 0, Spp = 0, Cmap = 0;
     if (pixReadHeaderMem(Data.data(), Data.size(), &Format, &W, &H, &Bps, &Spp, &Cmap) != 0 ||
-        Format == IFF_UNKNOWN)
-        Fail(Name, "not an image file (PNG, PNM, BMP, TIFF or JPEG)");
-    if (Format != IFF_PNG && Format != IFF_PNM && Format != IFF_BMP && Format != IFF_JFIF_JPEG &&
-        !L_FORMAT_IS_TIFF(Format))
-        Fail(Name, "unsupported image format");
-    if (W <= 0 || H <= 0)
-        Fail(Name, "image has no pixels");
-    if (uint64_t(W) * uint64_t(H) > MaxImagePixels)
-        Fail(Name, "image too large (" + std::to_string(W) + "x" + std::to_string(H) + " pixels, at most " +
-                       std::to_string(MaxImagePixels / 1000000) + " million)");
-    CheckComplete(Data, Format, W, H, Bps, Spp, Name);
+        (Format != IFF_BMP && Format != IFF_PNM))
+        Fail(Path, std::string("truncated or damaged ") + Kind + " file");
+    CheckImageSize(Name, W, H);
+    CheckComplete(Data, Format, W, H, Bps, Spp, Path);
 
-    PixPtr P = Decode(Data, Format, Name);
+    PixPtr P = Decode(Data, Path);
     if (pixGetWidth(P.get()) != W || pixGetHeight(P.get()) != H)
-        Fail(Name, "damaged image file");
+        Fail(Path, std::string("damaged ") + Kind + " file");
     if (pixGetDepth(P.get()) == 8 && pixGetSpp(P.get()) != 4)
         return FromPalette8(P.get());
-    return FromOther(P.get(), Name);
+    return FromOther(P.get(), Path);
 }
 
 std::unique_ptr<TjexImage> LoadImageFile(const std::string& Path)

@@ -1,4 +1,4 @@
-// Image files for the tool: reading PNG, PNM, BMP, TIFF and JPEG through
+// Image files for the tool: reading PNG, PNM and BMP through
 // Leptonica into TjexImage, and writing PNG.
 #pragma once
 
@@ -21,6 +21,10 @@ public:
 
 // Images with more pixels than this are refused before they are decoded.
 constexpr uint64_t MaxImagePixels = uint64_t(400) * 1000 * 1000;
+
+// Throws ToolError naming Name when an image of W x H pixels has none, or
+// more than MaxImagePixels, or more than the machine's memory could decode.
+void CheckImageSize(const std::string& Name, int64_t W, int64_t H);
 
 // Every byte of the file at Path, "-" for standard input; ToolError when it
 // cannot be read.

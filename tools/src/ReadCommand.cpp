@@ -123,6 +123,7 @@ int Run(const ReadCommandOptions& O)
     if (O.Format == "tsv")
         Emit(TsvHeader());
     int Status = ExitOk;
+    bool Emitted = false;
     for (size_t I = 0; I < Images.size(); ++I) {
         Outcome R;
         {
@@ -136,9 +137,10 @@ int Run(const ReadCommandOptions& O)
             Status = ExitFailed;
         } else {
             // Pages of plain text are parted by a form feed, as Tesseract ends its pages.
-            if (O.Format == "text" && I > 0)
+            if (O.Format == "text" && Emitted)
                 Emit("\f");
             Emit(R.Text);
+            Emitted = true;
         }
         Bar.Step();
     }
@@ -152,7 +154,7 @@ int Run(const ReadCommandOptions& O)
 const CommandRegistrar Registrar("read", [](CLI::App& App, ToolContext& Context) {
     auto O = std::make_shared<ReadCommandOptions>();
     CLI::App* Cmd = App.add_subcommand("read", "Read the text of images");
-    Cmd->add_option("images", O->Images, "Image files (PNG, PNM, BMP, TIFF, JPEG); - reads standard input; "
+    Cmd->add_option("images", O->Images, "Image files (PNG, PNM, BMP); - reads standard input; "
                                          "@FILE reads the names listed in FILE, one per line")
         ->required()
         ->type_name("IMAGE...");
