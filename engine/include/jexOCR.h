@@ -109,9 +109,11 @@ public:
     static constexpr uint16_t FileVersion = 101;
     static constexpr int FileHeaderSize = 36;
     static constexpr int FileRecordSize = 28;
-    // A pattern side taken from a glyph library file above this is ignored
-    // like one of 2 or less: nobody trains 300-pixel patterns, and it bounds
-    // the working pattern a hostile file can make us allocate.
+    // A pattern side above this is ignored like one of 2 or less, whether it
+    // is set or taken from a glyph library file: nobody trains 300-pixel
+    // patterns, and it bounds the working pattern and the scaling image that
+    // a hostile file or form description can make us allocate (65535 x 65535
+    // would be 4 GB each); and every size that can be set loads back.
     static constexpr uint16_t MaxFilePatternSide = 256;
     static constexpr int MaxGlyphs = 65535;
 

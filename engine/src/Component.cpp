@@ -74,7 +74,7 @@ void TjexOCR::ClearGlyphs()
 
 void TjexOCR::SetGlyphHeight(uint16_t Value)
 {
-    if (Value == FGlyphHeight || Value <= 2)
+    if (Value == FGlyphHeight || Value <= 2 || Value > MaxFilePatternSide)
         return;
     FGlyphHeight = Value;
     SetGlyphResize();
@@ -82,7 +82,7 @@ void TjexOCR::SetGlyphHeight(uint16_t Value)
 
 void TjexOCR::SetGlyphWidth(uint16_t Value)
 {
-    if (Value == FGlyphWidth || Value <= 2)
+    if (Value == FGlyphWidth || Value <= 2 || Value > MaxFilePatternSide)
         return;
     FGlyphWidth = Value;
     SetGlyphResize();

@@ -123,14 +123,14 @@ TEST(Component, MmxFlagMatchesTheProcessor)
 #endif
 }
 
-TEST(Component, PatternSideSettersIgnoreTwoOrLessAndTheCurrentValue)
+TEST(Component, PatternSideSettersIgnoreTwoOrLessOverTwoFiftySixAndTheCurrentValue)
 {
     TjexOCR ocr;
     TjexOCRInspector in(ocr);
     const TjexGlyph& wp = in.WorkingPattern();
     wp.Pattern[0] = 0; // a mark that a rebuild would wipe
 
-    for (uint16_t v : {0, 1, 2, 8}) {
+    for (uint16_t v : {0, 1, 2, 8, 257, 65535}) {
         SCOPED_TRACE(v);
         ocr.SetGlyphHeight(v);
         ocr.SetGlyphWidth(v == 8 ? 6 : v);
@@ -159,7 +159,7 @@ TEST(Component, PatternSizeIsTheSmallestMultipleOfEightHoldingEveryCell)
     struct Case {
         uint16_t Height, Width;
         uint32_t Size;
-    } cases[] = {{8, 6, 48}, {5, 5, 32}, {9, 7, 64}, {3, 3, 16}, {4, 4, 16}, {3, 11, 40}};
+    } cases[] = {{8, 6, 48}, {5, 5, 32}, {9, 7, 64}, {3, 3, 16}, {4, 4, 16}, {3, 11, 40}, {256, 256, 65536}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Height << "x" << c.Width);
         TjexOCR ocr;
