@@ -225,12 +225,13 @@ int64_t IntFromValue(const TPropInfo& P, const TFormValue& V)
 
 TFormValue IntToValue(const TPropInfo& P, int64_t Value)
 {
+    // 32-bit patterns such as system colours are named and written signed, as
+    // forms hold them.
+    if (P.Idents && Value > int64_t(INT32_MAX) && Value <= int64_t(UINT32_MAX))
+        Value = int64_t(int32_t(uint32_t(Value)));
     if (P.Idents)
         if (const char* n = IntToIdent(*P.Idents, Value))
             return TFormValue::OfIdent(n);
-    // 32-bit patterns such as system colours are written signed, as they are read.
-    if (Value > int64_t(INT32_MAX) && Value <= int64_t(UINT32_MAX) && P.Idents)
-        Value = int64_t(int32_t(uint32_t(Value)));
     return TFormValue::OfInt(Value);
 }
 

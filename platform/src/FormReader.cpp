@@ -287,7 +287,7 @@ private:
         int high = -1;
         for (;;) {
             if (FPos >= FText.size())
-                Fail("unterminated binary data");
+                throw EReadError(t.Line, "unterminated binary data");
             char c = FText[FPos++];
             if (c == '}')
                 break;

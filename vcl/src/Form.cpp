@@ -77,7 +77,7 @@ void TForm::SetClientHeight(int Value)
     SetHeight(Value + m.Caption + 2 * m.Border);
 }
 
-int TForm::TextHeight() const { return vcl::TextHeight(Font()); }
+int TForm::TextHeight() const { return FTextHeight > 0 ? FTextHeight : vcl::TextHeight(Font()); }
 
 namespace {
 

@@ -165,7 +165,7 @@ TPropInfo Integer(std::string Name, G Get, S Set, std::optional<int64_t> Default
     p.Kind = TPropKind::Integer;
     p.Idents = Idents;
     if (Default)
-        p.Default = TFormValue::OfInt(*Default);
+        p.Default = detail::IntToValue(p, *Default); // in the form the getter gives, identifier or number
     p.Get = [Get, Idents](const TObject& o) {
         TPropInfo tmp;
         tmp.Idents = Idents;

@@ -58,9 +58,10 @@ public:
 
     int PixelsPerInch() const { return ScreenPixelsPerInch; }
     void SetPixelsPerInch(int) {}
-    // The line height of the form's font; a stored value is only read over.
+    // The line height the form was designed with: the stored value once one
+    // is read or set, else the line height of the form's font.
     int TextHeight() const;
-    void SetTextHeight(int) {}
+    void SetTextHeight(int Value) { FTextHeight = Value; }
 
     const rtl::TNotifyEvent& OnCreate() const { return FOnCreate; }
     void SetOnCreate(rtl::TNotifyEvent Value) { FOnCreate = std::move(Value); }
@@ -123,6 +124,7 @@ private:
     TModalResult FModalResult = mrNone;
     bool FModal = false;
     bool FDestroyFired = false;
+    int FTextHeight = 0;
     TWinControl* FActiveControl = nullptr;
 };
 

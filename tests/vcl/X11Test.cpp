@@ -1,0 +1,206 @@
+// The X11 backend under a private Xvfb: a real dialog window with a label and
+// a button; Enter sent through the X server ends ShowModal. Skipped when Xvfb
+// is not installed.
+#include "vcl/Vcl.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using namespace vcl;
+
+// Starts Xvfb on a display number it picks itself (-displayfd), so no fixed
+// number can collide with another server; stops exactly that process.
+class XvfbServer {
+public:
+    XvfbServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                              nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int rc = posix_spawnp(&FPid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            FPid = -1;
+            close(fds[0]);
+            return;
+        }
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline && poll(&p, 1, 200) >= 0) {
+            if (!(p.revents & (POLLIN | POLLHUP)))
+                continue;
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty())
+            FDisplay = ":" + number;
+    }
+    ~XvfbServer()
+    {
+        if (FPid > 0) {
+            kill(FPid, SIGTERM);
+            int status = 0;
+            waitpid(FPid, &status, 0);
+        }
+    }
+    bool Started() const { return FPid > 0; }
+    const std::string& DisplayName() const { return FDisplay; }
+
+private:
+    pid_t FPid = -1;
+    std::string FDisplay;
+};
+
+// Looks for a mapped top-level window with this title.
+Window FindWindow(Display* d, const std::string& title)
+{
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &n))
+        return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char* name = nullptr;
+        XWindowAttributes a;
+        if (XFetchName(d, children[i], &name) && name) {
+            if (title == name && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+TEST(X11, DialogWindowTakesEnterFromTheServer)
+{
+    XvfbServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not report a display";
+    auto previous = SetDriver(CreateX11Driver(server.DisplayName()));
+    EXPECT_STREQ(Driver().Name(), "x11");
+
+    TForm form;
+    form.SetBorderStyle(bsDialog);
+    form.SetCaption(u"vcl x11 test");
+    form.SetClientWidth(240);
+    form.SetClientHeight(100);
+    form.SetPosition(poScreenCenter);
+    TLabel label(&form);
+    label.SetParent(&form);
+    label.SetBounds(10, 10, 0, 0);
+    label.Font().SetName(u"Arial");
+    label.SetCaption(u"Press Enter");
+    TButton ok(&form);
+    ok.SetParent(&form);
+    ok.SetBounds(80, 60, 75, 25);
+    ok.SetCaption(u"&Ok");
+    ok.SetDefault(true);
+    ok.SetModalResult(mrOk);
+
+    // Another client of the same server finds the window, checks how it
+    // presents itself and sends Enter to it.
+    std::atomic<bool> sent{false};
+    std::string problems;
+    int x = -1, y = -1;
+    std::thread peer([&] {
+        Display* d = XOpenDisplay(server.DisplayName().c_str());
+        if (!d) {
+            problems = "peer cannot connect";
+            return;
+        }
+        Window w = 0;
+        for (int i = 0; i < 200 && !w; ++i) {
+            w = FindWindow(d, "vcl x11 test");
+            if (!w)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        if (w) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), 0, 1, False, XA_ATOM, &type,
+                               &format, &count, &after, &data);
+            if (!data || count != 1 ||
+                *reinterpret_cast<Atom*>(data) != XInternAtom(d, "_NET_WM_WINDOW_TYPE_DIALOG", False))
+                problems += "not a dialog window; ";
+            if (data)
+                XFree(data);
+            XWindowAttributes a;
+            XGetWindowAttributes(d, w, &a);
+            x = a.x;
+            y = a.y;
+            XEvent ev{};
+            ev.xkey.type = KeyPress;
+            ev.xkey.display = d;
+            ev.xkey.window = w;
+            ev.xkey.root = DefaultRootWindow(d);
+            ev.xkey.keycode = XKeysymToKeycode(d, XK_Return);
+            ev.xkey.same_screen = True;
+            XSendEvent(d, w, True, KeyPressMask, &ev);
+            XFlush(d);
+            sent = true;
+        } else {
+            problems = "no window appeared";
+        }
+        XCloseDisplay(d);
+    });
+    TModalResult result = form.ShowModal();
+    peer.join();
+    EXPECT_TRUE(problems.empty()) << problems;
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(x, (1024 - form.Width()) / 2);
+    EXPECT_EQ(y, (768 - form.Height()) / 2);
+    SetDriver(std::move(previous));
+}
+
+TEST(X11, UnreachableDisplayIsOneClearError)
+{
+    try {
+        CreateX11Driver(":7351");
+        FAIL() << "opened a display that does not exist";
+    } catch (const EDriverError& e) {
+        EXPECT_NE(std::string(e.what()).find(":7351"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
