@@ -253,7 +253,15 @@ void TjexOCR::SaveToFile(const std::string& FileName)
     std::unique_ptr<rtl::TFileStream> stream;
     if (!OpenFile(FileName, ModeCreate, stream))
         return;
+    const int64_t start = stream->Position();
     SaveToStream(stream.get());
+    // A short write (a full disk, a file size limit) must not pass for a
+    // saved library: the file on disk is incomplete.
+    uint64_t expected = FileHeaderSize;
+    for (int i = 0; i < FGlyphList.Count(); ++i)
+        expected += FileRecordSize + uint64_t(FGlyphList.Items(i).Record.Size);
+    if (uint64_t(stream->Position() - start) != expected)
+        FError = EC_WRITEFILE;
     CloseFile(stream);
 }
 

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace jex;
@@ -579,5 +582,31 @@ TEST_F(Trained, OpenFilesAreSharedForReadingOnly)
     }
     ocr.SaveToFile(path);
     EXPECT_EQ(ocr.Error(), EC_OK);
+    std::filesystem::remove(path);
+}
+
+// A library that does not fit on the disk is not reported as saved. A file
+// size limit stands in for a full disk: writes past it fail.
+TEST_F(Trained, ShortWriteIsReported)
+{
+    const std::string path = TempPath("short.jexocr");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < 4096)
+        GTEST_SKIP() << "file size already limited";
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a failed write instead of a signal
+    rlimit small = old;
+    small.rlim_cur = 100; // the header and one record, not both glyphs
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ocr.SaveToFile(path);
+    const TjexErrorCode error = ocr.Error();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(int(error), int(EC_WRITEFILE));
+    EXPECT_EQ(std::filesystem::file_size(path), 100u);
+    // With room enough the same save succeeds and clears the error.
+    ocr.SaveToFile(path);
+    EXPECT_EQ(ocr.Error(), EC_OK);
+    EXPECT_EQ(std::filesystem::file_size(path), 188u);
     std::filesystem::remove(path);
 }
