@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "ImageIO.h"
+#include "Reading.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,32 +29,6 @@ TjexGlyphGroup GroupOfChar(char32_t C)
     if (C >= U'a' && C <= U'z')
         return OGG_LOWERCASE;
     return OGG_SPECIAL;
-}
-
-std::unique_ptr<TjexImage> ScaleNearest(const TjexImage& Image, int Factor)
-{
-    if (Factor < 1)
-        throw UsageError("the scale factor must be 1 or more");
-    const int64_t W = int64_t(Image.GetWidth()) * Factor, H = int64_t(Image.GetHeight()) * Factor;
-    const int Bpp = TjexImage::BytesPerPixel(Image.GetImageFormat());
-    if (W > INT32_MAX || H > INT32_MAX || uint64_t(W) * uint64_t(H) > MaxImagePixels)
-        throw ToolError("the image is too large to enlarge " + std::to_string(Factor) + " times");
-    auto Out = std::make_unique<TjexImage>();
-    Out->SetImageFormat(Image.GetImageFormat());
-    Out->SetSize(int32_t(W), int32_t(H));
-    for (int I = 0; I < 256; ++I)
-        Out->SetPaletteEntry(I, Image.Palette()[size_t(I)]);
-    for (int Y = 0; Y < Image.GetHeight(); ++Y) {
-        const uint8_t* Src = Image.GetScanLine(Y);
-        uint8_t* First = Out->GetScanLine(Y * Factor);
-        for (int X = 0; X < Image.GetWidth(); ++X)
-            for (int K = 0; K < Factor; ++K)
-                std::memcpy(First + (size_t(X) * size_t(Factor) + size_t(K)) * size_t(Bpp),
-                            Src + size_t(X) * size_t(Bpp), size_t(Bpp));
-        for (int K = 1; K < Factor; ++K)
-            std::memcpy(Out->GetScanLine(Y * Factor + K), First, size_t(Out->BytesPerLine()));
-    }
-    return Out;
 }
 
 namespace {
@@ -113,7 +88,7 @@ uint16_t PageLevel(TjexOCR& Ocr, const FontRenderer& Font, const std::u32string&
     Style.WhiteOnBlack = Ocr.GlyphColor() == GC_WHITE_ON_BLACK;
     std::unique_ptr<TjexImage> Image = Font.Render(Sample, Style).Image;
     if (Scale > 1)
-        Image = ScaleNearest(*Image, Scale);
+        Image = ScaleImage(*Image, Scale);
     ImageAssignment Assigned(Ocr, Image.get());
     Ocr.Threshold();
     const uint16_t Level = Ocr.ThresholdLevel();
@@ -208,7 +183,7 @@ FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const F
                 int BarRight = 0;
                 std::unique_ptr<TjexImage> Image = DrawOnLine(R, Style.Margin, Gap, WhiteOnBlack, BarRight);
                 if (Options.Scale > 1) {
-                    Image = ScaleNearest(*Image, Options.Scale);
+                    Image = ScaleImage(*Image, Options.Scale);
                     BarRight = (BarRight + 1) * Options.Scale - 1;
                 }
                 ImageAssignment Assigned(Ocr, Image.get());

@@ -58,9 +58,4 @@ TjexGlyphGroup GroupOfChar(char32_t C);
 // character outside one UTF-16 unit, or when the library is full.
 FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const FontTrainingOptions& Options);
 
-// Enlarges Image by Factor in both directions, each pixel becoming a
-// Factor x Factor block; the palette is kept. Throws ToolError when the result
-// would be too large.
-std::unique_ptr<TjexImage> ScaleNearest(const TjexImage& Image, int Factor);
-
 } // namespace jex::tools
