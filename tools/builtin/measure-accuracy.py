@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Character accuracy and time per page of jexocr on pages it draws itself.
+
+For each font and pixel size: draws the sample pages with `jexocr render`,
+reads them with the built-in library and with a library trained for that
+font and size (`jexocr font`), at scale 1 and 2, and prints a Markdown table.
+
+    tools/builtin/measure-accuracy.py build/tools/jexocr
+
+Accuracy is 1 - edit distance / length of the text, once as read (spaces
+from the engine's space rule included) and once with all blanks removed
+from both sides (the glyphs alone). Time is the wall time of one
+`jexocr read` process per page (start, decoding, library load, reading),
+the median of three runs.
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PAGES = [
+    "The quick brown fox jumps over the lazy dog.\n"
+    "Pack my box with five dozen liquor jugs!\n"
+    "Sphinx of black quartz, judge my vow: 1234567890.\n"
+    "How vexingly quick daft zebras jump (said Mr. Jock)?\n"
+    "Email: info@example.com; price $42.50 + 7% tax = $45.48\n"
+    "\"Quotes\" and 'apostrophes' [brackets] {braces} <tags>\n"
+    "Illegal 1l1 O0O: 100 litres, 0.5 kg, #3 & #4 ~ 50/50\n",
+    "Template matching reads text by comparing each glyph\n"
+    "with trained patterns. Results vary with font, size and\n"
+    "noise: at 12 pixels a stroke may be a single column wide.\n"
+    "Version 1.4.0 (build 2026-12-22) - 98.6% of 3,512 chars;\n"
+    "Contact <support@example.org>, or call +1 555 0199.\n",
+]
+FONTS = ["DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif",
+         "Liberation Sans", "Liberation Serif", "Liberation Mono"]
+SIZES = [12, 16, 24, 32]
+SCALES = [1, 2]
+
+
+def distance(a, b):
+    prev = list(range(len(b) + 1))
+    for i, ca in enumerate(a, 1):
+        cur = [i]
+        for j, cb in enumerate(b, 1):
+            cur.append(min(prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (ca != cb)))
+        prev = cur
+    return prev[-1]
+
+
+def accuracy(want, got):
+    return max(0.0, 1 - distance(want, got) / len(want))
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    tool = sys.argv[1]
+
+    def run(args):
+        r = subprocess.run([tool] + args, capture_output=True, text=True)
+        if r.returncode != 0:
+            sys.exit(f"jexocr {' '.join(args)}: {r.stderr.strip()}")
+        return r.stdout
+
+    with tempfile.TemporaryDirectory() as tmp:
+        print("| font | px | scale | built-in | built-in, glyphs | trained | trained, glyphs | ms/page (built-in, trained) |")
+        print("|---|---|---|---|---|---|---|---|")
+        for font in FONTS:
+            for size in SIZES:
+                images = []
+                for n, text in enumerate(PAGES):
+                    txt = os.path.join(tmp, f"page{n}.txt")
+                    png = os.path.join(tmp, f"page{n}.png")
+                    with open(txt, "w") as f:
+                        f.write(text)
+                    run(["render", font, "--size", str(size), "--text-file", txt, "-o", png])
+                    images.append((png, text.rstrip("\n")))
+                for scale in SCALES:
+                    lib = os.path.join(tmp, "trained.jexocr")
+                    run(["font", font, "--size", str(size), "--scale", str(scale), "-q", "-o", lib])
+                    cells = []
+                    times = []
+                    for library in ([], ["-l", lib]):
+                        spaced, glyphs, ms = [], [], []
+                        for png, text in images:
+                            args = ["read", "--scale", str(scale)] + library
+                            got = run(args + [png]).rstrip("\n")
+                            spaced.append(accuracy(text, got))
+                            bare = run(args + ["--no-spaces", png]).rstrip("\n")
+                            glyphs.append(accuracy("".join(text.split()), "".join(bare.split())))
+                            runs = []
+                            for _ in range(3):
+                                t = time.perf_counter()
+                                run(args + [png])
+                                runs.append(time.perf_counter() - t)
+                            ms.append(statistics.median(runs) * 1000)
+                        cells += [f"{100 * statistics.mean(spaced):.1f}%", f"{100 * statistics.mean(glyphs):.1f}%"]
+                        times.append(f"{statistics.mean(ms):.0f}")
+                    print(f"| {font} | {size} | {scale} | " + " | ".join(cells) + f" | {', '.join(times)} |",
+                          flush=True)
+
+
+if __name__ == "__main__":
+    main()
