@@ -7,7 +7,7 @@
 namespace jex::settings {
 
 inline constexpr std::u16string_view MakerName = u"Velmora";
-inline constexpr std::u16string_view ProductName = u"jexOCR";
+inline constexpr std::u16string_view ProductName = u"jexOCR Components";
 // Bare addresses, without "http://" or "mailto:".
 inline constexpr std::u16string_view WebAddress = u"www.velmora.example";
 inline constexpr std::u16string_view MailAddress = u"support@velmora.example";

@@ -40,8 +40,7 @@ void AddPackageResources(std::vector<Resource>& out)
     out.push_back({"MAINICON", kGroupIcon, EncodeIconGroup(32, 4, 16, uint32_t(icon.size()), 1)});
     out.push_back({"1", kIcon, std::move(icon)});
 
-    std::u16string description = std::u16string(settings::MakerName) + u" " + std::u16string(settings::ProductName) +
-                                 u" - OCR components";
+    std::u16string description = std::u16string(settings::MakerName) + u" " + std::u16string(settings::ProductName);
     out.push_back({"DESCRIPTION", kRcData, EncodeUtf16(description)});
 
     VersionInfo v{};

@@ -36,6 +36,9 @@ TEST_F(StoredLabel, WritesItsOwnPropertiesInDeclarationOrder)
 
 TEST_F(StoredLabel, ReadingACaptionMakesItExplicit)
 {
+    // A form that holds the label by no field finds its class only once it
+    // is registered.
+    RegisterURLLabelClass();
     vcl::TForm form;
     rtl::ReadComponentText("object Form1: TForm\n"
                            "  object Link1: TURLLabel\n"

@@ -113,13 +113,13 @@ inline void CheckVersionBlock(const Lookup& find)
     }
     const std::vector<std::pair<std::u16string, std::u16string>> expected = {
         {u"CompanyName", u"Velmora"},
-        {u"FileDescription", u"jexOCR"},
+        {u"FileDescription", u"jexOCR Components"},
         {u"FileVersion", u"2.0.0.0"},
-        {u"InternalName", u"jexOCR"},
+        {u"InternalName", u"jexOCR Components"},
         {u"LegalCopyright", u"Copyright \u00A9 2026 Velmora"},
         {u"LegalTrademarks", u""},
         {u"OriginalFilename", u"jexOCR14.so"},
-        {u"ProductName", u"jexOCR"},
+        {u"ProductName", u"jexOCR Components"},
         {u"ProductVersion", u"2.0"},
         {u"Comments", u"OCR VCL components"},
     };
