@@ -169,24 +169,36 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
     auto O = std::make_shared<FontOptions>();
     CLI::App* Cmd = App.add_subcommand("font", "Train a glyph library from a font, without a training sheet");
     Cmd->add_option("FONTFILE", O->Font, "Font file, or an installed font family such as \"DejaVu Sans\"")
+        ->type_name("FONTFILE")
         ->required();
-    Cmd->add_option("--size", O->Sizes, "Pixel size (pixels per em); several as 12,16,24")->required();
-    Cmd->add_option("--chars", O->Chars, "Characters to train (default: printable ASCII)");
-    Cmd->add_option("-o,--output", O->Output, "Glyph library file to write")->required();
-    Cmd->add_option("--append", O->Append, "Add to the glyphs and settings of this library file");
-    Cmd->add_option("--glyph-size", O->GlyphSize, "Pattern size WIDTHxHEIGHT of a new library (default 8x12)");
+    Cmd->add_option("--size", O->Sizes, "Pixel size (pixels per em); several as 12,16,24")
+        ->type_name("PX[,PX...]")
+        ->required();
+    Cmd->add_option("--chars", O->Chars, "Characters to train (default: printable ASCII)")->type_name("CHARS");
+    Cmd->add_option("-o,--output", O->Output, "Glyph library file to write")->type_name("LIBRARY")->required();
+    Cmd->add_option("--append", O->Append, "Add to the glyphs and settings of this library file")
+        ->type_name("LIBRARY");
+    Cmd->add_option("--glyph-size", O->GlyphSize, "Pattern size of a new library (default 8x12)")
+        ->type_name("WxH");
     Cmd->add_option("--match", O->Match, "Match method: all pixels or feature pixels (default feature)")
         ->check(CLI::IsMember({"all", "feature"}));
     Cmd->add_flag("--replace", O->Replace, "An exact duplicate replaces the glyph already trained");
-    Cmd->add_option("--group", O->Group, "Glyph group: auto (by character class), all, digits, ...");
-    Cmd->add_option("--shifts", O->Shifts, "Sub-pixel positions to draw each character at (1 to 8)")
+    Cmd->add_option("--group", O->Group, "Glyph group: auto (by character class), all, digits, ...")
+        ->type_name("NAME");
+    Cmd->add_option("--shifts", O->Shifts, "Sub-pixel positions to draw each character at")
+        ->type_name("N")
         ->check(CLI::Range(1, 8));
-    Cmd->add_option("--scale", O->Scale, "Enlarge the drawings as reading with --scale N does (1 to 16)")
+    Cmd->add_option("--scale", O->Scale, "Enlarge the drawings as reading with --scale N does")
+        ->type_name("N")
         ->check(CLI::Range(1, 16));
     Cmd->add_option("--level-offsets", O->Levels,
                     "Threshold levels to binarise each drawing at, as offsets from the level a page of the "
-                    "font gets (default -16,0,16)");
+                    "font gets (default -16,0,16)")
+        ->type_name("OFFSETS");
     Cmd->add_flag("-q,--quiet", O->Quiet, "Print nothing but errors");
+    Cmd->footer("Each character is drawn alone and trained when the engine finds exactly one glyph in it;\n"
+                "the others are listed. Where two characters give the same pattern, the one earlier in\n"
+                "--chars keeps it (the default order puts frequent characters first: 'l' before 'I').");
     Cmd->callback([&Context, O] { Context.Run = [O] { return RunFont(*O); }; });
 });
 

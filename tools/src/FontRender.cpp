@@ -340,6 +340,9 @@ RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& S
     for (size_t I = 0; I < Text.size(); ++I) {
         const char32_t C = Text[I];
         if (C == U'\n') {
+            if (int64_t(Line + 2) * Height > MaxImageSide)
+                throw ToolError("the text has too many lines to render (more than " +
+                                std::to_string(MaxImageSide) + " pixels)");
             ++Line;
             Pen = 0;
             Previous = 0;
