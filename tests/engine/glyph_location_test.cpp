@@ -157,6 +157,34 @@ TEST(GlyphLocation, TwoJoinedBoxesFormOneRunWithOneCandidate)
     EXPECT_EQ(Markers(ocr, 0, 0, 15), (std::vector<int>{0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0}));
 }
 
+TEST(GlyphLocation, CandidateThresholdIsTheMeanPairCountLessOne)
+{
+    // Two solid blocks ten rows tall joined by a neck V rows tall. Adjacent
+    // pairs: 10 in five columns of each block, V in the neck's three, so
+    // S = 100 + 3V over k = 13 columns and t = S div 13 - 1. A neck of 8
+    // gives 124 div 13 = 9, t = 8: not below it. Rounding S / k instead, or
+    // dropping the "- 1", would mark it.
+    struct Case {
+        int32_t Neck;
+        bool Marked;
+    } cases[] = {{1, true}, {7, true}, {8, false}, {9, false}, {10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Neck);
+        auto img = test::BlankImage(20, 12);
+        test::Ink(*img, 2, 1, 7, 10);
+        test::Ink(*img, 8, 1, 9, c.Neck);
+        test::Ink(*img, 10, 1, 15, 10);
+        TjexOCR ocr;
+        ocr.SetImage(img.get());
+        ocr.LocateGlyphs();
+        ASSERT_EQ(ocr.NoLines(), 1);
+        EXPECT_EQ(Candidates(ocr, 0, 20), c.Marked ? std::vector<int32_t>{10} : std::vector<int32_t>{});
+        if (c.Marked) {
+            EXPECT_EQ(ocr.GetLine(0)->CharPos[10], CP_CUT + c.Neck);
+        }
+    }
+}
+
 TEST(GlyphLocation, ThreeJoinedBoxesAndTheJumpLength)
 {
     struct Case {
