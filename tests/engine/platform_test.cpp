@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace rtl;
 
 namespace {
@@ -296,6 +298,14 @@ TEST_F(FileStreamTest, MissingOrUnwritablePathsRaiseTheirErrors)
     EXPECT_THROW(TFileStream(FDir.string(), ModeRead), EFOpenError);
     EXPECT_THROW(TFileStream(FDir.string(), ModeCreate), EFCreateError);
     EXPECT_FALSE(std::filesystem::exists(PathOf("missing.dat")));
+    // A read-only file cannot be emptied (root may write anyway).
+    if (::geteuid() != 0) {
+        const std::string locked = PathOf("locked.dat");
+        WriteFile(locked, "locked");
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+        EXPECT_THROW(TFileStream(locked, ModeCreate), EFCreateError);
+        EXPECT_EQ(ReadFile(locked), "locked");
+    }
     // Both are stream errors, so one handler can catch either.
     try {
         TFileStream(PathOf("missing.dat"), ModeRead);
