@@ -2,6 +2,7 @@
 #include "jexImage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -19,9 +20,10 @@ int TjexImage::BytesPerPixel(TjexImageFormat Format)
 
 void TjexImage::Reallocate()
 {
-    const uint64_t bytes = uint64_t(uint32_t(FWidth)) * uint64_t(uint32_t(FHeight)) *
-                           uint64_t(BytesPerPixel(FFormat));
-    if (bytes > MaxPixelBytes)
+    // A row must fit BytesPerLine's 32 bits, also in an image of no rows.
+    const uint64_t line = uint64_t(uint32_t(FWidth)) * uint64_t(BytesPerPixel(FFormat));
+    const uint64_t bytes = line * uint64_t(uint32_t(FHeight));
+    if (line > uint64_t(INT32_MAX) || bytes > MaxPixelBytes)
         throw std::bad_alloc();
     FPixels.assign(size_t(bytes), 0);
 }

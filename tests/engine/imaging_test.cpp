@@ -97,6 +97,17 @@ TEST(ImageStorage, OversizedImageIsRefusedAndKeepsItsSize)
     EXPECT_EQ(img.GetHeight(), 10);
     ASSERT_NE(img.GetScanLine(9), nullptr);
     img.GetScanLine(9)[39] = 1; // still the old block
+
+    // A row too long for BytesPerLine is refused even without any rows, and
+    // so is a format change that would make the rows that long.
+    EXPECT_THROW(img.SetSize(1 << 29, 0), std::bad_alloc);
+    EXPECT_EQ(img.BytesPerLine(), 40);
+    TjexImage grey;
+    grey.SetImageFormat(IF_GREY8);
+    grey.SetSize(1 << 30, 0);
+    EXPECT_THROW(grey.SetImageFormat(IF_RGBA32), std::bad_alloc);
+    EXPECT_EQ(grey.GetImageFormat(), IF_GREY8);
+    EXPECT_EQ(grey.BytesPerLine(), 1 << 30);
 }
 
 TEST(ImageStorage, ScanLinesOutsideTheImageAreNull)
