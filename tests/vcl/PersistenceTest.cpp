@@ -220,6 +220,7 @@ TEST(FormReader, FormWithoutItsResourceFails)
 
 TEST(FormReader, CreatesTheRootFromTheRegistry)
 {
+    TProbe::Register(); // as a constructor would; this test builds none first
     auto c = rtl::CreateComponentFromText("object Lone: TProbe\n  Count = 9\nend\n");
     auto* p = dynamic_cast<TProbe*>(c.get());
     ASSERT_NE(p, nullptr);

@@ -168,6 +168,24 @@ TEST(X11, DialogWindowTakesEnterFromTheServer)
             XGetWindowAttributes(d, w, &a);
             x = a.x;
             y = a.y;
+            // Painted: the default button's black frame and dark label text.
+            bool painted = false;
+            for (int i = 0; i < 100 && !painted; ++i) {
+                if (XImage* img = XGetImage(d, w, 0, 0, 240, 100, AllPlanes, ZPixmap)) {
+                    int ink = 0;
+                    for (int yy = 10; yy < 30; ++yy)
+                        for (int xx = 10; xx < 90; ++xx)
+                            if ((XGetPixel(img, xx, yy) & 0xFFFFFF) < 0x404040)
+                                ++ink;
+                    painted = (XGetPixel(img, 80, 60) & 0xFFFFFF) == 0 &&
+                              (XGetPixel(img, 5, 5) & 0xFFFFFF) == 0xF0F0F0 && ink > 20;
+                    XDestroyImage(img);
+                }
+                if (!painted)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (!painted)
+                problems += "the form was not painted; ";
             XEvent ev{};
             ev.xkey.type = KeyPress;
             ev.xkey.display = d;

@@ -273,6 +273,19 @@ std::string FontFile(const TFont& Font)
     return e.Resolve(Font).first;
 }
 
+TFaceChoice FaceChoice(const TFont& Font)
+{
+    auto& e = Engine::Instance();
+    std::lock_guard lock(e.Lock);
+    TFaceChoice c;
+    auto [file, index] = e.Resolve(Font);
+    c.File = file;
+    c.Index = index;
+    FT_Face face = e.Face(Font);
+    c.EmPixels = face ? int(face->size->metrics.y_ppem) : EmPixels(Font);
+    return c;
+}
+
 } // namespace vcl::detail
 
 namespace vcl {

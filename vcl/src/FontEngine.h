@@ -24,6 +24,14 @@ int MeasureText(const TFont& Font, std::u16string_view Text);
 void RenderText(const TFont& Font, std::u16string_view Text, int X, int Y,
                 const std::function<void(int, int, int)>& Plot);
 std::string FontFile(const TFont& Font);
+// The file, face index and em size in pixels that measuring uses for Font, so
+// that a backend drawing text itself (Xft) draws the same face at the same size.
+struct TFaceChoice {
+    std::string File;
+    int Index = 0;
+    int EmPixels = 0;
+};
+TFaceChoice FaceChoice(const TFont& Font);
 // UTF-16 to code points (lone surrogates become U+FFFD) and to UTF-8.
 std::u32string ToCodePoints(std::u16string_view Text);
 std::string ToUtf8(std::u16string_view Text);

@@ -1,11 +1,11 @@
-// The X11 backend: a real dialog window per modal form. Controls paint into
-// a memory surface (the same renderer as headless, so both look alike) that
-// is put on the window; input comes from Xlib events.
+// The X11 backend: a real dialog window per modal form. Controls paint on an
+// off-screen pixmap through the Xft canvas (XftCanvas.cpp), which is then
+// copied to the window; input comes from Xlib events.
 #include "vcl/Driver.h"
 #include "vcl/Form.h"
-#include "vcl/SoftwareCanvas.h"
 
 #include "FontEngine.h"
+#include "XftCanvas.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -43,6 +43,7 @@ public:
             throw EDriverError("Cannot open X display \"" + shown + "\"");
         }
         FScreen = DefaultScreen(FDisplay);
+        FFonts = std::make_unique<x11::TXftFontCache>(FDisplay);
         FDeleteWindow = XInternAtom(FDisplay, "WM_DELETE_WINDOW", False);
         FProtocols = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
     }
@@ -51,6 +52,7 @@ public:
     {
         for (auto& [shape, cursor] : FCursors)
             XFreeCursor(FDisplay, cursor);
+        FFonts.reset();
         XCloseDisplay(FDisplay);
     }
 
@@ -181,22 +183,16 @@ private:
         int w = Form.ClientWidth(), h = Form.ClientHeight();
         if (w <= 0 || h <= 0)
             return;
-        if (FSurface.Width() != w || FSurface.Height() != h)
-            FSurface.SetSize(w, h);
-        TBitmapCanvas canvas(FSurface);
-        canvas.SetClip(TRect{0, 0, w, h});
-        Form.PaintTree(canvas, 0, 0);
-        // 0xAARRGGBB words are what a 24/32-bit true-colour ZPixmap holds.
-        std::vector<uint32_t> pixels(FSurface.Pixels());
-        XImage* img = XCreateImage(FDisplay, DefaultVisual(FDisplay, FScreen), unsigned(DefaultDepth(FDisplay, FScreen)),
-                                   ZPixmap, 0, reinterpret_cast<char*>(pixels.data()), unsigned(w), unsigned(h), 32,
-                                   w * 4);
-        if (!img)
-            return;
-        img->byte_order = LSBFirst;
-        XPutImage(FDisplay, win, gc, img, 0, 0, 0, 0, unsigned(w), unsigned(h));
-        img->data = nullptr; // the vector owns the pixels
-        XDestroyImage(img);
+        // Painted off-screen first, so the window never shows half a frame.
+        Pixmap buffer = XCreatePixmap(FDisplay, win, unsigned(w), unsigned(h),
+                                      unsigned(DefaultDepth(FDisplay, FScreen)));
+        {
+            x11::TXftCanvas canvas(FDisplay, buffer, w, h, *FFonts);
+            canvas.SetClip(TRect{0, 0, w, h});
+            Form.PaintTree(canvas, 0, 0);
+        }
+        XCopyArea(FDisplay, buffer, win, gc, 0, 0, unsigned(w), unsigned(h), 0, 0);
+        XFreePixmap(FDisplay, buffer);
         XFlush(FDisplay);
     }
 
@@ -224,7 +220,7 @@ private:
     Atom FDeleteWindow = 0;
     Atom FProtocols = 0;
     bool FDirty = false;
-    TBitmap FSurface;
+    std::unique_ptr<x11::TXftFontCache> FFonts; // closed before the display
     std::map<unsigned, Cursor> FCursors;
 };
 
