@@ -29,6 +29,11 @@ void Progress::Message(const std::string& Line)
     Draw();
 }
 
+void Progress::Hide()
+{
+    Erase();
+}
+
 void Progress::Finish()
 {
     Erase();
@@ -45,12 +50,14 @@ void Progress::Draw()
     Bar.resize(Width, '.');
     std::fprintf(stderr, "\r[%s] %zu/%zu", Bar.c_str(), FDone, FTotal);
     std::fflush(stderr);
+    FVisible = true;
 }
 
 void Progress::Erase()
 {
-    if (!FShown)
+    if (!FShown || !FVisible)
         return;
+    FVisible = false;
     std::fprintf(stderr, "\r\033[K");
     std::fflush(stderr);
 }

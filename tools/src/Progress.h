@@ -17,7 +17,9 @@ public:
     void Step();
     // A line of its own on standard error, above the bar.
     void Message(const std::string& Line);
-    // Removes the bar.
+    // Takes the bar off the terminal until the next Step.
+    void Hide();
+    // Removes the bar for good.
     void Finish();
 
 private:
@@ -27,6 +29,7 @@ private:
     size_t FTotal;
     size_t FDone = 0;
     bool FShown;
+    bool FVisible = false;
 };
 
 } // namespace jex::tools

@@ -98,6 +98,9 @@ int Run(const ReadCommandOptions& O)
                 R.Error = E.what();
             } catch (const std::bad_alloc&) {
                 R.Error = Images[I] + ": out of memory";
+            } catch (const std::exception& E) {
+                // Nothing may leave a worker thread; the file's turn reports it.
+                R.Error = Images[I] + ": " + E.what();
             }
             std::lock_guard Lock(Mutex);
             Outcomes[I] = std::move(R);
@@ -111,15 +114,16 @@ int Run(const ReadCommandOptions& O)
     // Results are written in input order as soon as each one's turn comes.
     const bool ToFile = !O.Out.empty() && O.Out != "-";
     std::string Collected;
+    Progress Bar(Images.size());
     auto Emit = [&](const std::string& Text) {
         if (ToFile) {
             Collected += Text;
         } else {
+            Bar.Hide(); // the bar may share the terminal with standard output
             std::cout << Text;
             std::cout.flush();
         }
     };
-    Progress Bar(Images.size());
     if (O.Format == "tsv")
         Emit(TsvHeader());
     int Status = ExitOk;

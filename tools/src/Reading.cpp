@@ -141,9 +141,11 @@ void PrepareImage(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Opti
         Ocr.SetGlyphColor(GC_WHITE_ON_BLACK);
     ApplyThreshold(Ocr, Options.Threshold);
     if (Options.Region) {
-        const int S = Options.Scale;
-        Ocr.SetRegion(TRect{Options.Region->Left * S, Options.Region->Top * S, Options.Region->Right * S,
-                            Options.Region->Bottom * S});
+        // Fitted to the image first, so that scaling cannot overflow.
+        const int32_t S = Options.Scale, W = Image.GetWidth(), H = Image.GetHeight();
+        const TRect& R = *Options.Region;
+        Ocr.SetRegion(TRect{std::min(R.Left, W) * S, std::min(R.Top, H) * S, std::min(R.Right, W) * S,
+                            std::min(R.Bottom, H) * S});
     }
     Ocr.Threshold();
     // The ink index was chosen on the input image; choose it again on the

@@ -59,6 +59,8 @@ std::string Quoted(const std::u32string& Word)
 
 int Run(const TrainOptions& O)
 {
+    if (O.Image == "-" && O.TextFile == "-")
+        throw UsageError("train: the image and the text cannot both come from standard input");
     const std::string TextUtf8 = O.TextFile.empty() ? O.Text : [&] {
         const auto Bytes = ReadWholeFile(O.TextFile);
         return std::string(Bytes.begin(), Bytes.end());
