@@ -225,6 +225,8 @@ TEST(Threshold, MakesAReusedBinarisedImageOfTheInputsSize)
     EXPECT_EQ(bin->GetWidth(), 40);
     EXPECT_EQ(bin->GetHeight(), 30);
     EXPECT_EQ(bin->GetImageFormat(), IF_GREY8);
+    // The thresholding object lived for the call only.
+    EXPECT_EQ(ocr.ComponentCount(), 0);
     // Threshold leaves the error, the region and the lines alone.
     EXPECT_EQ(ocr.Error(), EC_OK);
     EXPECT_EQ(ocr.Region(), (TRect{1, 1, 39, 29}));
