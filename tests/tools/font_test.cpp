@@ -74,6 +74,32 @@ TEST(Font, TrainedLibraryReadsPagesOfThatFont)
     }
 }
 
+TEST(Font, ReadsGlyphsPlacedBetweenPixels)
+{
+    // Other renderers put glyphs at any sub-pixel phase. Trained at three
+    // phases (the default), a page drawn a half and three quarters of a
+    // pixel over still reads right; trained at one phase it does not.
+    TempDir Dir;
+    const std::string Text = "Sphinx of black quartz, judge my vow\n";
+    std::string Glyphs = Text;
+    std::erase(Glyphs, ' ');
+    WriteFileText(Dir.File("page.txt"), Text);
+    ASSERT_EQ(RunTool({"font", "DejaVu Sans Mono", "--size", "16", "-o", Dir.File("three")}).Status, 0);
+    ASSERT_EQ(RunTool({"font", "DejaVu Sans Mono", "--size", "16", "--shifts", "1", "-o", Dir.File("one")}).Status, 0);
+    int OnePhaseRight = 0;
+    for (const char* Shift : {"32", "48"}) {
+        ASSERT_EQ(RunTool({"render", "DejaVu Sans Mono", "--size", "16", "--shift", Shift, "--text-file",
+                           Dir.File("page.txt"), "-o", Dir.File("page.png")})
+                      .Status,
+                  0);
+        // Glyphs only: the engine's space width moves with the phase too.
+        const auto Three = RunTool({"read", "--no-spaces", "-l", Dir.File("three"), Dir.File("page.png")});
+        EXPECT_EQ(Three.Out, Glyphs) << "shift " << Shift;
+        OnePhaseRight += RunTool({"read", "--no-spaces", "-l", Dir.File("one"), Dir.File("page.png")}).Out == Glyphs;
+    }
+    EXPECT_LT(OnePhaseRight, 2) << "the fixture no longer shows what the phases are for";
+}
+
 TEST(Font, SheetTrainedAndFontTrainedLibrariesAgree)
 {
     // The same font and size trained twice: from a drawn sheet with its text

@@ -27,7 +27,7 @@ struct FontOptions {
     std::string Match;
     std::string Group = "auto";
     bool Replace = false;
-    int Shifts = 1;
+    int Shifts = 3;
     int Scale = 1;
     std::string Levels;
     bool Quiet = false;
@@ -185,7 +185,7 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
     Cmd->add_flag("--replace", O->Replace, "An exact duplicate replaces the glyph already trained");
     Cmd->add_option("--group", O->Group, "Glyph group: auto (by character class), all, digits, ...")
         ->type_name("NAME");
-    Cmd->add_option("--shifts", O->Shifts, "Sub-pixel positions to draw each character at")
+    Cmd->add_option("--shifts", O->Shifts, "Sub-pixel positions to draw each character at (default 3)")
         ->type_name("N")
         ->check(CLI::Range(1, 8));
     Cmd->add_option("--scale", O->Scale, "Enlarge the drawings as reading with --scale N does")

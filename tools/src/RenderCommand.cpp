@@ -17,6 +17,7 @@ struct RenderOptions {
     std::string TextFile;
     bool WhiteOnBlack = false;
     int Margin = -1;
+    int Shift = 0;
     std::string Output;
 };
 
@@ -51,6 +52,7 @@ int RunRender(const RenderOptions& O)
     RenderStyle Style;
     Style.WhiteOnBlack = O.WhiteOnBlack;
     Style.Margin = O.Margin;
+    Style.SubpixelShift = O.Shift;
     const RenderedText R = Font.Render(Text, Style);
     SavePng(*R.Image, O.Output);
     return ExitOk;
@@ -70,6 +72,11 @@ const CommandRegistrar Registrar("render", [](CLI::App& App, ToolContext& Contex
     Cmd->add_flag("--white-on-black", O->WhiteOnBlack, "White text on black");
     Cmd->add_option("--margin", O->Margin, "Blank pixels around the text (default: half the pixel size)")
         ->check(CLI::Range(0, 4096));
+    Cmd->add_option("--shift", O->Shift,
+                    "Move every glyph right by this many 64ths of a pixel, as renderers that place glyphs "
+                    "between pixels do")
+        ->type_name("N")
+        ->check(CLI::Range(0, 63));
     Cmd->add_option("-o,--output", O->Output, "PNG file to write, - for standard output")
         ->type_name("IMAGE.png")
         ->required();
