@@ -70,12 +70,14 @@ public:
         if (!number.empty())
             FDisplay = ":" + number;
     }
-    ~XvfbServer()
+    ~XvfbServer() { Stop(); }
+    void Stop()
     {
         if (FPid > 0) {
             kill(FPid, SIGTERM);
             int status = 0;
             waitpid(FPid, &status, 0);
+            FPid = -1;
         }
     }
     bool Started() const { return FPid > 0; }
@@ -208,6 +210,30 @@ TEST(X11, DialogWindowTakesEnterFromTheServer)
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(x, (1024 - form.Width()) / 2);
     EXPECT_EQ(y, (768 - form.Height()) / 2);
+    SetDriver(std::move(previous));
+}
+
+TEST(X11, LosingTheServerEndsTheLoopWithAnError)
+{
+    XvfbServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not report a display";
+    auto previous = SetDriver(CreateX11Driver(server.DisplayName()));
+    TForm form;
+    form.SetCaption(u"vcl x11 lost");
+    std::thread peer([&] {
+        if (Display* d = XOpenDisplay(server.DisplayName().c_str())) {
+            for (int i = 0; i < 200 && !FindWindow(d, "vcl x11 lost"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            XCloseDisplay(d);
+        }
+        server.Stop(); // ours: the server this test started
+    });
+    // Xlib would end the process here; the backend raises instead.
+    EXPECT_THROW(form.ShowModal(), EDriverError);
+    peer.join();
+    EXPECT_FALSE(form.Modal());
     SetDriver(std::move(previous));
 }
 

@@ -105,14 +105,22 @@ private:
         if (FT_Init_FreeType(&FLibrary) != 0)
             FLibrary = nullptr;
         FConfig = FcInitLoadConfigAndFonts();
+        // Xft and anyone else asking for the current configuration share
+        // ours: one parse of the configuration, and the same font choices.
+        if (FConfig)
+            FcConfigSetCurrent(FConfig);
     }
     ~Engine()
     {
         FFaces.clear();
         if (FLibrary)
             FT_Done_FreeType(FLibrary);
-        if (FConfig)
+        if (FConfig) {
+            // Drop the reference that made it current, or it outlives us.
+            if (FcConfigGetCurrent() == FConfig)
+                FcConfigSetCurrent(nullptr);
             FcConfigDestroy(FConfig);
+        }
     }
 
     FT_Library FLibrary = nullptr;

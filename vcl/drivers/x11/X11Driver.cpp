@@ -13,6 +13,8 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,14 @@ int CountError(Display*, XErrorEvent*)
     return 0;
 }
 
+// The same for a lost connection: Xlib would end the process after this
+// handler; with an exit handler that returns, the display is only marked dead
+// and the modal loop raises EDriverError instead.
+int IgnoreIOError(Display*)
+{
+    return 0;
+}
+
 class TX11Driver : public TDriver {
 public:
     explicit TX11Driver(const std::string& DisplayName)
@@ -42,6 +52,8 @@ public:
             std::string shown = !DisplayName.empty() ? DisplayName : env ? env : "";
             throw EDriverError("Cannot open X display \"" + shown + "\"");
         }
+        XSetIOErrorHandler(&IgnoreIOError);
+        XSetIOErrorExitHandler(FDisplay, &ConnectionLost, this);
         FScreen = DefaultScreen(FDisplay);
         FFonts = std::make_unique<x11::TXftFontCache>(FDisplay);
         FDeleteWindow = XInternAtom(FDisplay, "WM_DELETE_WINDOW", False);
@@ -67,6 +79,8 @@ public:
 
     void RunModal(TForm& Form) override
     {
+        if (FLost)
+            throw EDriverError("The connection to the X display was lost");
         Visual* visual = DefaultVisual(FDisplay, FScreen);
         int depth = DefaultDepth(FDisplay, FScreen);
         if (visual->c_class != TrueColor || (depth != 24 && depth != 32))
@@ -100,9 +114,20 @@ public:
         FDirty = true;
         TCursor shown = 1; // none of ours: the first motion sets one
         while (Form.ModalResult() == mrNone) {
-            if (FDirty && !XPending(FDisplay)) {
-                Paint(win, gc, Form);
-                FDirty = false;
+            // XNextEvent must only run with an event queued: on a connection
+            // that died it would read from an empty queue.
+            int pending = FLost ? 0 : XPending(FDisplay);
+            if (FLost)
+                throw EDriverError("The connection to the X display was lost");
+            if (pending == 0) {
+                if (FDirty) {
+                    Paint(win, gc, Form);
+                    FDirty = false;
+                    continue;
+                }
+                pollfd p{ConnectionNumber(FDisplay), POLLIN, 0};
+                poll(&p, 1, -1);
+                continue;
             }
             XEvent ev;
             XNextEvent(FDisplay, &ev);
@@ -148,6 +173,8 @@ public:
     }
 
 private:
+    static void ConnectionLost(Display*, void* Self) { static_cast<TX11Driver*>(Self)->FLost = true; }
+
     void Describe(Window win, TForm& Form, int w, int h)
     {
         std::string title = detail::ToUtf8(Form.Caption());
@@ -220,6 +247,7 @@ private:
     Atom FDeleteWindow = 0;
     Atom FProtocols = 0;
     bool FDirty = false;
+    bool FLost = false;
     std::unique_ptr<x11::TXftFontCache> FFonts; // closed before the display
     std::map<unsigned, Cursor> FCursors;
 };
