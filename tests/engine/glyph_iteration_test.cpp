@@ -489,3 +489,36 @@ TEST(GlyphWalk, MoreLinesThanTheLineIndexHoldsStillEnds)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GlyphWalkHostile, WalkCarriedOverToNewLinesWithoutStartingOver)
+{
+    // A walk stopped far right on a wide page; the host swaps in a narrow page
+    // and segments it, then goes on with GetNextGlyph instead of GetFirstGlyph.
+    auto wide = test::BlankImage(60, 20);
+    test::Ink(*wide, 2, 1, 5, 4);
+    test::Ink(*wide, 50, 1, 55, 4);
+    test::Ink(*wide, 2, 10, 5, 14);
+    auto narrow = test::BlankImage(12, 20);
+    test::Ink(*narrow, 1, 1, 4, 4);
+    test::Ink(*narrow, 7, 1, 10, 4);
+    TjexOCR ocr;
+    ocr.SetImage(wide.get());
+    ocr.LocateGlyphs();
+    TRect r;
+    ASSERT_EQ(ocr.GetFirstGlyph(r), 1);
+    ASSERT_EQ(ocr.GetNextGlyph(r), 1);
+    ASSERT_EQ(r.Left, 50);
+    ocr.SetSeparateAt(8);
+
+    ocr.SetImage(narrow.get());
+    ocr.LocateGlyphs();
+    ASSERT_EQ(ocr.NoLines(), 1);
+    // The old position lies past the new line's end: the walk just ends.
+    EXPECT_EQ(ocr.GetNextGlyph(r), 0);
+    EXPECT_EQ(ocr.GetNextGlyph(r), 0);
+    EXPECT_EQ(Walk(ocr).size(), 3u);
+}
+
+} // namespace
