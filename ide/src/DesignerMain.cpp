@@ -5,6 +5,7 @@
 //   jexdesigner PACKAGE [--page NAME] [--verb N | --edit]
 #include "ide/Package.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

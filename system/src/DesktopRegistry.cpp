@@ -138,7 +138,8 @@ void TDesktopRegistry::LoadGlobs(const std::string& file) const
         // Only plain "*.ext" globs name an extension.
         if (glob.size() < 3 || glob[0] != '*' || glob[1] != '.' ||
             glob.find_first_of("*?[", 1) != std::string::npos || type.empty() || weight.empty() ||
-            weight.size() > 3 || !std::all_of(weight.begin(), weight.end(), ::isdigit))
+            weight.size() > 3 ||
+            !std::all_of(weight.begin(), weight.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         bool cs = flags.find("cs") != std::string::npos;
         std::string ext = glob.substr(1);

@@ -133,3 +133,24 @@ TEST_F(DesktopTree, MissingDirectoriesAnswerNothing)
     EXPECT_FALSE(b.KeyExists(HKEY_CLASSES_ROOT, u".html"));
     EXPECT_EQ(b.OpenCommandOfType("text/html"), "");
 }
+
+TEST_F(DesktopTree, DamagedFilesAreReadWithoutHarm)
+{
+    // Bytes of every value, overlong lines, separators in odd places.
+    std::string junk;
+    uint32_t x = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        x = x * 1103515245u + 12345u;
+        junk += char(x >> 16);
+    }
+    junk += "\n80:text/html:*.html\n" + std::string(100000, ':') + "\n::\n:*.x\n80::*.y\n";
+    Write("data/mime/globs2", junk);
+    Write("config/mimeapps.list", junk + "\n[Default Applications]\ntext/html=;;;browser.desktop\n=\n");
+    Write("data/applications/browser.desktop", junk + "\n[Desktop Entry]\nExec=browser %u\n");
+    auto b = Backend();
+    EXPECT_EQ(b->TypeOfExtension(".html"), "text/html");
+    EXPECT_EQ(b->OpenCommandOfType("text/html"), "browser %u");
+    EXPECT_EQ(b->TypeOfExtension(".y"), "");
+    EXPECT_FALSE(b->KeyExists(HKEY_CLASSES_ROOT, u".x"));
+}
+
