@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Character accuracy and time per page of jexocr on pages it draws itself.
 
-For each font and pixel size: draws the sample pages with `jexocr render`,
+For each font and pixel size: draws the sample pages with `jexocr render`
+(on whole pixels and shifted half a pixel, as other renderers place glyphs),
 reads them with the built-in library and with a library trained for that
 font and size (`jexocr font`), at scale 1 and 2, and prints a Markdown table.
 
@@ -38,6 +39,7 @@ FONTS = ["DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif",
          "Liberation Sans", "Liberation Serif", "Liberation Mono"]
 SIZES = [12, 16, 24, 32]
 SCALES = [1, 2]
+SHIFTS = [0, 32]  # 64ths of a pixel
 
 
 def distance(a, b):
@@ -73,11 +75,13 @@ def main():
                 images = []
                 for n, text in enumerate(PAGES):
                     txt = os.path.join(tmp, f"page{n}.txt")
-                    png = os.path.join(tmp, f"page{n}.png")
                     with open(txt, "w") as f:
                         f.write(text)
-                    run(["render", font, "--size", str(size), "--text-file", txt, "-o", png])
-                    images.append((png, text.rstrip("\n")))
+                    for shift in SHIFTS:
+                        png = os.path.join(tmp, f"page{n}-{shift}.png")
+                        run(["render", font, "--size", str(size), "--shift", str(shift), "--text-file", txt,
+                             "-o", png])
+                        images.append((png, text.rstrip("\n")))
                 for scale in SCALES:
                     lib = os.path.join(tmp, "trained.jexocr")
                     run(["font", font, "--size", str(size), "--scale", str(scale), "-q", "-o", lib])

@@ -42,6 +42,33 @@ struct ImageAssignment {
     ImageAssignment& operator=(const ImageAssignment&) = delete;
 };
 
+// Puts back the settings that training changes for its own walk.
+class SettingsGuard {
+public:
+    explicit SettingsGuard(TjexOCR& O)
+        : Ocr(O), Handler(O.OnDuplicateGlyph()), MinWidth(O.GlyphMinWidth()), MinHeight(O.GlyphMinHeight()),
+          Method(O.ThresholdMethod()), Level(O.ThresholdLevel())
+    {
+    }
+    ~SettingsGuard()
+    {
+        Ocr.SetOnDuplicateGlyph(Handler);
+        Ocr.SetGlyphMinWidth(MinWidth);
+        Ocr.SetGlyphMinHeight(MinHeight);
+        Ocr.SetThreshold(Method);
+        Ocr.SetThresholdLevel(Level);
+    }
+    SettingsGuard(const SettingsGuard&) = delete;
+    SettingsGuard& operator=(const SettingsGuard&) = delete;
+
+private:
+    TjexOCR& Ocr;
+    const TOnDuplicateGlyph Handler;
+    const uint16_t MinWidth, MinHeight;
+    const TjexThreshold Method;
+    const uint16_t Level;
+};
+
 constexpr int BarWidth = 3;
 
 // The character drawn on a line of its own, with a bar the height of the
@@ -96,23 +123,13 @@ uint16_t PageLevel(TjexOCR& Ocr, const FontRenderer& Font, const std::u32string&
     return Level;
 }
 
-} // namespace
-
-FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const FontTrainingOptions& Options)
+// Draws, segments and trains every character; the settings it changes for
+// its walk are put back on the way out.
+FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const FontTrainingOptions& Options,
+                                   const std::u32string& Chars, const std::vector<int>& Shifts)
 {
-    if (Options.Scale < 1 || Options.Scale > 16)
-        throw UsageError("the scale factor must be from 1 to 16");
-    if (Options.Group > int(OGG_CASE9))
-        throw UsageError("no such glyph group");
-    const std::u32string Chars = Options.Chars.empty() ? DefaultFontChars() : Options.Chars;
-    for (const char32_t C : Chars)
-        if (C > 0xFFFF)
-            throw UsageError(DescribeChar(C) + " cannot be trained: a glyph library holds characters of one "
-                             "UTF-16 unit only");
-    std::vector<int> Shifts = Options.Shifts.empty() ? std::vector<int>{0} : Options.Shifts;
-
     FontTrainingResult Result;
-    const uint16_t OldMinWidth = Ocr.GlyphMinWidth(), OldMinHeight = Ocr.GlyphMinHeight();
+    const SettingsGuard Guard(Ocr);
     // Let the walk return everything it can; the minimums are set from what
     // was trained at the end.
     Ocr.SetGlyphMinWidth(1);
@@ -122,10 +139,8 @@ FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const F
     // Otsu's level of one character alone swings from 1 (a glyph without grey
     // pixels) to 140, so each drawing is binarised at the level a page of
     // this font and size gets, measured on a sample line of its characters.
-    const TjexThreshold OldMethod = Ocr.ThresholdMethod();
-    const uint16_t OldLevel = Ocr.ThresholdLevel();
-    std::vector<int> Levels{OldLevel};
-    if (OldMethod == TH_OTSU) {
+    std::vector<int> Levels{Ocr.ThresholdLevel()};
+    if (Ocr.ThresholdMethod() == TH_OTSU) {
         const int Page = PageLevel(Ocr, Font, Chars, Options.Scale);
         Levels.clear();
         for (const int Offset : Options.LevelOffsets.empty() ? std::vector<int>{0} : Options.LevelOffsets)
@@ -148,7 +163,6 @@ FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const F
         char16_t Char = 0;
     } Duplicate;
     char32_t Current = 0;
-    const TOnDuplicateGlyph OldHandler = Ocr.OnDuplicateGlyph();
     Ocr.SetOnDuplicateGlyph([&](rtl::TObject*, int Index, bool& Replace) {
         Duplicate.Seen = true;
         Duplicate.Char = Ocr.GetGlyph(uint16_t(Index))->Identifier;
@@ -158,7 +172,6 @@ FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const F
     });
 
     std::set<char32_t> Seen;
-    try {
         for (const char32_t C : Chars) {
             if (!Seen.insert(C).second)
                 continue;
@@ -237,18 +250,26 @@ FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const F
             else
                 Result.Skipped.push_back({C, Reason});
         }
-    } catch (...) {
-        Ocr.SetOnDuplicateGlyph(OldHandler);
-        Ocr.SetGlyphMinWidth(OldMinWidth);
-        Ocr.SetGlyphMinHeight(OldMinHeight);
-        Ocr.SetThreshold(OldMethod);
-        Ocr.SetThresholdLevel(OldLevel);
-        throw;
-    }
-    Ocr.SetOnDuplicateGlyph(OldHandler);
-    Ocr.SetThreshold(OldMethod);
-    Ocr.SetThresholdLevel(OldLevel);
+    return Result;
+}
 
+} // namespace
+
+FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const FontTrainingOptions& Options)
+{
+    if (Options.Scale < 1 || Options.Scale > 16)
+        throw UsageError("the scale factor must be from 1 to 16");
+    if (Options.Group > int(OGG_CASE9))
+        throw UsageError("no such glyph group");
+    const std::u32string Chars = Options.Chars.empty() ? DefaultFontChars() : Options.Chars;
+    for (const char32_t C : Chars)
+        if (C > 0xFFFF)
+            throw UsageError(DescribeChar(C) + " cannot be trained: a glyph library holds characters of one "
+                             "UTF-16 unit only");
+    std::vector<int> Shifts = Options.Shifts.empty() ? std::vector<int>{0} : Options.Shifts;
+
+    const uint16_t OldMinWidth = Ocr.GlyphMinWidth(), OldMinHeight = Ocr.GlyphMinHeight();
+    FontTrainingResult Result = TrainCharacters(Ocr, Font, Options, Chars, Shifts);
     Ocr.SetGlyphMinWidth(Result.SmallestWidth ? uint16_t(std::min<int>(OldMinWidth, Result.SmallestWidth))
                                               : OldMinWidth);
     Ocr.SetGlyphMinHeight(Result.SmallestHeight
