@@ -19,8 +19,17 @@ public:
     {
         return FPos < FSize ? FData[FPos++] : 0;
     }
-    uint16_t U16() { return uint16_t(U8() | (U8() << 8)); }
-    uint32_t U32() { return uint32_t(U16()) | (uint32_t(U16()) << 16); }
+    // Little-endian; the low byte is drawn first with every compiler.
+    uint16_t U16()
+    {
+        const uint16_t lo = U8();
+        return uint16_t(lo | (U8() << 8));
+    }
+    uint32_t U32()
+    {
+        const uint32_t lo = U16();
+        return lo | (uint32_t(U16()) << 16);
+    }
     int32_t I32() { return int32_t(U32()); }
     bool Bool() { return (U8() & 1) != 0; }
 

@@ -112,7 +112,8 @@ void Train(FuzzInput& in, TjexOCR& ocr)
 
 void LoadLibrary(FuzzInput& in, TjexOCR& ocr)
 {
-    const size_t n = std::min<size_t>(in.U16() % 2048, in.Remaining());
+    const size_t wanted = in.U16() % 2048; // drawn before Remaining() is asked
+    const size_t n = std::min(wanted, in.Remaining());
     std::vector<uint8_t> bytes(in.Here(), in.Here() + n);
     std::vector<uint8_t> skip(n);
     in.Take(skip.data(), n);
@@ -166,8 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ocr.LocateGlyphs();
     // The host resizes the image under the located lines.
     const bool resized = ocr.ImageThreshold() == page.get() && in.Bool();
-    if (resized)
-        page->SetSize(1 + in.U8() % MaxWidth, 1 + in.U8() % MaxHeight);
+    if (resized) {
+        const int32_t nw = 1 + in.U8() % MaxWidth;
+        const int32_t nh = 1 + in.U8() % MaxHeight;
+        page->SetSize(nw, nh);
+    }
 
     ocr.ReadText([&](const TjexReadGlyph& r) {
         JEX_FUZZ_CHECK(r.GlyphIndex >= -1 && r.GlyphIndex < ocr.NoGlyph());
