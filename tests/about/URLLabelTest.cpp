@@ -26,6 +26,8 @@ TEST_F(URLLabel, FreshLabelShowsTheDefaultWebAddress)
     EXPECT_TRUE(l.URLAsHint());
     EXPECT_EQ(l.Hint(), u""); // the hint waits for the next update
     EXPECT_FALSE(l.ShowAccelChar());
+    l.SetCaption(u"R&D"); // an ampersand is shown as it is
+    EXPECT_EQ(l.DisplayText(), u"R&D");
     EXPECT_TRUE(l.Linkable());
     // The link look: blue, underlined, the hand over it.
     EXPECT_EQ(l.Font().Color(), vcl::clBlue);
