@@ -6,6 +6,7 @@
 #include "sys/Library.h"
 #include "sys/Registry.h"
 #include "sys/Shell.h"
+#include "sys/Utf.h"
 
 #include "vcl/Colors.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 const std::u16string kHttp = u"http://";
 const std::u16string kMailTo = u"mailto:";
-
-std::u16string LowerAscii(std::u16string s)
-{
-    for (auto& c : s)
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + 32);
-    return s;
-}
 
 } // namespace
 
@@ -99,7 +92,7 @@ void TURLLabel::SetURL(const std::u16string& Value)
         FLinkType = uliMailTo;
     if (Value.find(u'/') != std::u16string::npos)
         FLinkType = uliHttp;
-    const std::u16string head = LowerAscii(Value.substr(0, 7));
+    const std::u16string head = sys::AsciiLower(Value.substr(0, 7));
     if (head == kMailTo || head == kHttp)
         FURL = Value.substr(7);
     else
