@@ -29,6 +29,8 @@ void QuietLeptonica()
 {
     static const bool Done = [] {
         setMsgSeverity(L_SEVERITY_NONE);
+        // Some readers print through this hook whatever the severity.
+        leptSetStderrHandler([](const char*) {});
         l_pngSetReadStrip16To8(1);
         return true;
     }();
