@@ -32,7 +32,7 @@ TEST(Library, InfoPrintsSettingsAndCharacters)
     const std::string Library = TrainBlockLibrary(Dir);
     const auto R = RunTool({"library", "info", Library});
     ASSERT_EQ(R.Status, 0) << R.Err;
-    for (const std::string Line : {"glyphs:           6 for 6 characters", "pattern size:     6x8",
+    for (const std::string Line : {"glyphs:           6 for 6 characters", "pattern size:     8x12",
                                    "match method:     feature", "glyph colour:     black on white",
                                    "cut large glyphs: yes", "threshold:        auto (Otsu)",
                                    "groups:           uppercase 6", "characters:       EHLOTX"})
@@ -47,7 +47,7 @@ TEST(Library, ShowDrawsEveryPattern)
     const auto R = RunTool({"library", "show", Library, "-o", Out, "--cell", "4"});
     ASSERT_EQ(R.Status, 0) << R.Err;
     // Ink cells in black, and the inside of O in the colour of enclosed ground.
-    EXPECT_GT(CountColour(Out, 0, 0, 0), 6u * 16 * 8);
+    EXPECT_GT(CountColour(Out, 0, 0, 0), 6u * 16 * 12);
     EXPECT_GT(CountColour(Out, 200, 215, 245), 0u);
 }
 

@@ -161,7 +161,7 @@ const CommandRegistrar Registrar("read", [](CLI::App& App, ToolContext& Context)
     Cmd->add_option("images", O->Images, "Image files (PNG, PNM, BMP); - reads standard input; "
                                          "@FILE reads the names listed in FILE, one per line")
         ->required()
-        ->type_name("IMAGE...");
+        ->type_name("IMAGE");
     AddReadOptions(*Cmd, *O);
     Cmd->add_option("-f,--format", O->Format, "Output format")
         ->check(CLI::IsMember({"text", "tsv", "json"}))

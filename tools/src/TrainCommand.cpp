@@ -72,10 +72,13 @@ int Run(const TrainOptions& O)
     TjexOCR Ocr;
     if (!O.Append.empty())
         LoadLibrary(Ocr, ReadLibraryFile(O.Append));
-    if (!O.GlyphSize.empty()) {
-        const size_t X = O.GlyphSize.find('x');
-        const auto W = uint16_t(std::stoi(O.GlyphSize.substr(0, X)));
-        const auto H = uint16_t(std::stoi(O.GlyphSize.substr(X + 1)));
+    // A new library gets 8x12 patterns, as jexocr font gives it: 6x8 loses
+    // too much of the shapes of small letters.
+    const std::string GlyphSize = !O.GlyphSize.empty() ? O.GlyphSize : O.Append.empty() ? "8x12" : "";
+    if (!GlyphSize.empty()) {
+        const size_t X = GlyphSize.find('x');
+        const auto W = uint16_t(std::stoi(GlyphSize.substr(0, X)));
+        const auto H = uint16_t(std::stoi(GlyphSize.substr(X + 1)));
         // Glyphs of two pattern sizes in one library compare badly with each other.
         if (!O.Append.empty() && Ocr.NoGlyph() > 0 && (W != Ocr.GlyphWidth() || H != Ocr.GlyphHeight()))
             throw UsageError("--glyph-size " + O.GlyphSize + " differs from the " +
@@ -182,7 +185,7 @@ const CommandRegistrar Registrar("train", [](CLI::App& App, ToolContext& Context
     Cmd->add_option("-o,--output", O->Out, "Library file to write")->required()->type_name("LIBRARY");
     Cmd->add_option("--append", O->Append, "Start from this library's glyphs and settings")
         ->type_name("LIBRARY");
-    Cmd->add_option("--glyph-size", O->GlyphSize, "Pattern size (default 6x8)")
+    Cmd->add_option("--glyph-size", O->GlyphSize, "Pattern size of a new library (default 8x12)")
         ->type_name("WxH")
         ->check(CLI::Validator(CheckGlyphSize, "", "glyph size"));
     Cmd->add_option("--match", O->Match, "Matching method (default feature)")
