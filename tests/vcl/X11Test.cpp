@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -210,6 +211,99 @@ TEST(X11, DialogWindowTakesEnterFromTheServer)
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(x, (1024 - form.Width()) / 2);
     EXPECT_EQ(y, (768 - form.Height()) / 2);
+    SetDriver(std::move(previous));
+}
+
+TEST(X11, EscapeCloseRequestAndClicksEndTheLoop)
+{
+    XvfbServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not report a display";
+    auto previous = SetDriver(CreateX11Driver(server.DisplayName()));
+
+    auto key = [](KeySym sym) {
+        return [sym](Display* d, Window w) {
+            XEvent ev{};
+            ev.xkey.type = KeyPress;
+            ev.xkey.window = w;
+            ev.xkey.root = DefaultRootWindow(d);
+            ev.xkey.keycode = XKeysymToKeycode(d, sym);
+            ev.xkey.same_screen = True;
+            XSendEvent(d, w, True, KeyPressMask, &ev);
+        };
+    };
+    auto click = [](int x, int y) {
+        return [x, y](Display* d, Window w) {
+            XEvent ev{};
+            ev.xbutton.window = w;
+            ev.xbutton.root = DefaultRootWindow(d);
+            ev.xbutton.x = x;
+            ev.xbutton.y = y;
+            ev.xbutton.button = Button1;
+            ev.xbutton.same_screen = True;
+            ev.type = ButtonPress;
+            XSendEvent(d, w, True, ButtonPressMask, &ev);
+            ev.type = ButtonRelease;
+            XSendEvent(d, w, True, ButtonReleaseMask, &ev);
+        };
+    };
+    auto closeRequest = [](Display* d, Window w) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        XSendEvent(d, w, False, NoEventMask, &ev);
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(Display*, Window)> Send;
+        TModalResult Result;
+    } cases[] = {
+        {"Escape", key(XK_Escape), mrCancel},
+        {"close request", closeRequest, mrCancel},
+        {"click on OK", click(100, 70), mrOk},
+        {"click on Cancel", click(180, 70), mrCancel},
+    };
+    for (const auto& c : cases) {
+        TForm form;
+        form.SetCaption(u"vcl x11 input");
+        form.SetClientWidth(260);
+        form.SetClientHeight(100);
+        TButton ok(&form), cancel(&form);
+        ok.SetParent(&form);
+        ok.SetBounds(80, 60, 75, 25);
+        ok.SetDefault(true);
+        ok.SetModalResult(mrOk);
+        cancel.SetParent(&form);
+        cancel.SetBounds(160, 60, 75, 25);
+        cancel.SetCancel(true);
+        cancel.SetModalResult(mrCancel);
+        bool sent = false;
+        std::thread peer([&] {
+            Display* d = XOpenDisplay(server.DisplayName().c_str());
+            if (!d)
+                return;
+            Window w = 0;
+            for (int i = 0; i < 200 && !w; ++i) {
+                w = FindWindow(d, "vcl x11 input");
+                if (!w)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            if (w) {
+                c.Send(d, w);
+                XFlush(d);
+                sent = true;
+            }
+            XCloseDisplay(d);
+        });
+        TModalResult result = form.ShowModal();
+        peer.join();
+        EXPECT_TRUE(sent) << c.Name;
+        EXPECT_EQ(result, c.Result) << c.Name;
+    }
     SetDriver(std::move(previous));
 }
 
