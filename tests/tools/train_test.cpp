@@ -25,6 +25,20 @@ TEST(Train, TrainsWhatLinesUpAndListsTheRest)
     EXPECT_EQ(Back.Out, "HOLE TOT\n");
 }
 
+TEST(Train, FlatGlyphsAreTrainedAndRead)
+{
+    // Unscaled block letters: the dash is a glyph one row high.
+    TempDir Dir;
+    const std::string Sheet = Dir.File("sheet.png"), Library = Dir.File("lib.jxl"), Page = Dir.File("page.png");
+    WritePage(DrawBlocks({"L-T"}, 1), Sheet);
+    const auto R = RunTool({"train", Sheet, "--text", "L-T", "-o", Library});
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    EXPECT_NE(R.Out.find("3 glyphs added"), std::string::npos) << R.Out;
+    WritePage(DrawBlocks({"T-L--T"}, 1), Page);
+    const auto Back = RunTool({"read", "-l", Library, Page});
+    EXPECT_EQ(Back.Out, "T-L--T\n") << Back.Err;
+}
+
 TEST(Train, DuplicatesAreRefusedOrReplaced)
 {
     TempDir Dir;

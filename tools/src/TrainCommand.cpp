@@ -96,12 +96,13 @@ int Run(const TrainOptions& O)
     }
     Ocr.SetReplaceGlyph(O.Replace);
 
-    // Narrow glyphs (i, l, a full stop) are often 2 pixels wide: walk with the
-    // smallest size the walk can return, and keep afterwards what the trained
+    // Narrow glyphs (i, l, a full stop) are often 2 pixels wide and a dash one
+    // row high: walk with the smallest size the walk can return (it never
+    // returns a glyph one column wide), and keep afterwards what the trained
     // glyphs need.
     const uint16_t MinWidth = Ocr.GlyphMinWidth(), MinHeight = Ocr.GlyphMinHeight();
     Ocr.SetGlyphMinWidth(std::min<uint16_t>(MinWidth, 2));
-    Ocr.SetGlyphMinHeight(std::min<uint16_t>(MinHeight, 2));
+    Ocr.SetGlyphMinHeight(std::min<uint16_t>(MinHeight, 1));
 
     const auto Image = LoadImageFile(O.Image);
     std::unique_ptr<TjexImage> Scaled;
