@@ -32,8 +32,11 @@ const std::vector<PageCase>& Pages()
     static const std::vector<PageCase> Cases = {
         // The space width comes from the narrowest glyph of the last line,
         // here a full stop, narrower than the gaps inside words.
-        {"DejaVu Sans Mono", "20",
-         "Pack my box with five dozen liquor jugs!\nSphinx of black quartz, judge my vow: 1234567890.\n", {}, false},
+        {"DejaVu Sans Mono",
+         "20",
+         "Pack my box with five dozen liquor jugs!\nSphinx of black quartz, judge my vow: 1234567890.\n",
+         {},
+         false},
         {"DejaVu Sans", "20", "How vexingly quick zebras jump\n(said Mr. Jock, $42.50 + 7% = $45.48)\n", {}},
         {"DejaVu Serif", "24", "The five boxing wizards jump quickly\n", {}},
         // One-pixel strokes at 12 pixels survive only when the page and the
@@ -76,26 +79,29 @@ TEST(Font, TrainedLibraryReadsPagesOfThatFont)
 
 TEST(Font, ReadsGlyphsPlacedBetweenPixels)
 {
-    // Other renderers put glyphs at any sub-pixel phase. Trained at three
-    // phases (the default), a page drawn a half and three quarters of a
-    // pixel over still reads right; trained at one phase it does not.
+    // Other renderers put glyphs at any sub-pixel phase. Trained at four
+    // phases (the default), pages drawn a half and 53/64 of a pixel over
+    // still read right; trained at one phase they do not.
     TempDir Dir;
     const std::string Text = "Sphinx of black quartz, judge my vow\n";
     std::string Glyphs = Text;
     std::erase(Glyphs, ' ');
     WriteFileText(Dir.File("page.txt"), Text);
-    ASSERT_EQ(RunTool({"font", "DejaVu Sans Mono", "--size", "16", "-o", Dir.File("three")}).Status, 0);
-    ASSERT_EQ(RunTool({"font", "DejaVu Sans Mono", "--size", "16", "--shifts", "1", "-o", Dir.File("one")}).Status, 0);
+    ASSERT_EQ(RunTool({"font", "DejaVu Sans Mono", "--size", "16", "-o", Dir.File("four")}).Status, 0);
+    ASSERT_EQ(
+        RunTool({"font", "DejaVu Sans Mono", "--size", "16", "--shifts", "1", "-o", Dir.File("one")}).Status,
+        0);
     int OnePhaseRight = 0;
-    for (const char* Shift : {"32", "48"}) {
+    for (const char* Shift : {"32", "53"}) {
         ASSERT_EQ(RunTool({"render", "DejaVu Sans Mono", "--size", "16", "--shift", Shift, "--text-file",
                            Dir.File("page.txt"), "-o", Dir.File("page.png")})
                       .Status,
                   0);
         // Glyphs only: the engine's space width moves with the phase too.
-        const auto Three = RunTool({"read", "--no-spaces", "-l", Dir.File("three"), Dir.File("page.png")});
-        EXPECT_EQ(Three.Out, Glyphs) << "shift " << Shift;
-        OnePhaseRight += RunTool({"read", "--no-spaces", "-l", Dir.File("one"), Dir.File("page.png")}).Out == Glyphs;
+        const auto Four = RunTool({"read", "--no-spaces", "-l", Dir.File("four"), Dir.File("page.png")});
+        EXPECT_EQ(Four.Out, Glyphs) << "shift " << Shift;
+        OnePhaseRight +=
+            RunTool({"read", "--no-spaces", "-l", Dir.File("one"), Dir.File("page.png")}).Out == Glyphs;
     }
     EXPECT_LT(OnePhaseRight, 2) << "the fixture no longer shows what the phases are for";
 }
@@ -117,8 +123,8 @@ TEST(Font, SheetTrainedAndFontTrainedLibrariesAgree)
                            Dir.File(Image)})
                       .Status,
                   0);
-    const auto Train = RunTool({"train", Dir.File("sheet.png"), "--text-file", Dir.File("sheet.txt"), "--glyph-size",
-                                "8x12", "-o", Dir.File("sheet.lib")});
+    const auto Train = RunTool({"train", Dir.File("sheet.png"), "--text-file", Dir.File("sheet.txt"),
+                                "--glyph-size", "8x12", "-o", Dir.File("sheet.lib")});
     ASSERT_EQ(Train.Status, 0) << Train.Err;
     ASSERT_EQ(RunTool({"font", "DejaVu Sans Mono", "--size", "20", "-o", Dir.File("font.lib")}).Status, 0);
     for (const char* Library : {"sheet.lib", "font.lib"}) {
@@ -131,8 +137,10 @@ TEST(Font, SheetTrainedAndFontTrainedLibrariesAgree)
 TEST(Font, ListsWhatIsNotOneGlyph)
 {
     TempDir Dir;
-    // At 24 pixels '"' is two strokes; the space has no ink; U+4E2D is not in the font.
-    const auto T = RunTool({"font", "DejaVu Sans", "--size", "24", "--chars", "a\" \xE4\xB8\xAD", "-o", Dir.File("lib")});
+    // At 32 pixels '"' is two strokes at every phase; the space has no ink; U+4E2D is
+    // not in the font.
+    const auto T = RunTool(
+        {"font", "DejaVu Sans", "--size", "32", "--chars", "a\" \xE4\xB8\xAD", "-o", Dir.File("lib")});
     ASSERT_EQ(T.Status, 0) << T.Err;
     EXPECT_NE(T.Out.find("1 characters trained"), std::string::npos) << T.Out;
     EXPECT_NE(T.Out.find("skipped '\"': it comes out as 2 glyphs"), std::string::npos) << T.Out;
@@ -154,7 +162,9 @@ TEST(Font, StoresMinimumSizesThatLetTheSmallestGlyphsIn)
     EXPECT_EQ(HeaderWord(Library, 11), 8) << "GlyphWidth";
     EXPECT_EQ(HeaderWord(Library, 9), 12) << "GlyphHeight";
 
-    ASSERT_EQ(RunTool({"render", "DejaVu Sans", "--size", "14", "--text", "a-b.ba", "-o", Dir.File("p.png")}).Status, 0);
+    ASSERT_EQ(RunTool({"render", "DejaVu Sans", "--size", "14", "--text", "a-b.ba", "-o", Dir.File("p.png")})
+                  .Status,
+              0);
     const auto R = RunTool({"read", "-l", Dir.File("lib"), Dir.File("p.png")});
     ASSERT_EQ(R.Status, 0) << R.Err;
     EXPECT_EQ(R.Out, "a-b.ba\n");
@@ -165,9 +175,10 @@ TEST(Font, SameShapeGoesToTheMoreFrequentCharacter)
     // In DejaVu Sans 'l' and 'I' are the same bar; whichever order they are
     // trained in, across runs, the library keeps 'l'.
     TempDir Dir;
-    ASSERT_EQ(RunTool({"font", "DejaVu Sans", "--size", "16", "--chars", "I", "-o", Dir.File("lib")}).Status, 0);
-    const auto T = RunTool({"font", "DejaVu Sans", "--size", "16", "--chars", "lI", "--append", Dir.File("lib"), "-o",
-                            Dir.File("lib")});
+    ASSERT_EQ(RunTool({"font", "DejaVu Sans", "--size", "16", "--chars", "I", "-o", Dir.File("lib")}).Status,
+              0);
+    const auto T = RunTool({"font", "DejaVu Sans", "--size", "16", "--chars", "lI", "--append",
+                            Dir.File("lib"), "-o", Dir.File("lib")});
     ASSERT_EQ(T.Status, 0) << T.Err;
     EXPECT_NE(T.Out.find("skipped 'I': same pattern as 'l'"), std::string::npos) << T.Out;
     const auto Info = RunTool({"library", "info", Dir.File("lib")});
@@ -178,10 +189,12 @@ TEST(Font, SameShapeGoesToTheMoreFrequentCharacter)
 TEST(Font, AppendKeepsBothFontsAndRefusesForeignFiles)
 {
     TempDir Dir;
-    ASSERT_EQ(RunTool({"font", "DejaVu Sans Mono", "--size", "20", "--chars", "abc", "-o", Dir.File("lib")}).Status, 0);
+    ASSERT_EQ(
+        RunTool({"font", "DejaVu Sans Mono", "--size", "20", "--chars", "abc", "-o", Dir.File("lib")}).Status,
+        0);
     const size_t Before = ReadFileText(Dir.File("lib")).size();
-    const auto A = RunTool({"font", "DejaVu Serif", "--size", "24", "--chars", "xyz", "--append", Dir.File("lib"),
-                            "-o", Dir.File("lib")});
+    const auto A = RunTool({"font", "DejaVu Serif", "--size", "24", "--chars", "xyz", "--append",
+                            Dir.File("lib"), "-o", Dir.File("lib")});
     ASSERT_EQ(A.Status, 0) << A.Err;
     EXPECT_GT(ReadFileText(Dir.File("lib")).size(), Before);
     const auto Info = RunTool({"library", "info", Dir.File("lib")});
@@ -229,7 +242,8 @@ TEST(Font, ErrorsWriteNothing)
         C.Args.insert(C.Args.end(), {"-o", Out});
         const auto R = RunTool(C.Args);
         EXPECT_EQ(R.Status, C.Status) << testing::PrintToString(C.Args) << "\n" << R.Err;
-        EXPECT_NE(R.Err.find(C.Message), std::string::npos) << testing::PrintToString(C.Args) << "\n" << R.Err;
+        EXPECT_NE(R.Err.find(C.Message), std::string::npos) << testing::PrintToString(C.Args) << "\n"
+                                                            << R.Err;
         EXPECT_EQ(ReadFileText(Out), "old library bytes") << testing::PrintToString(C.Args);
     }
 }

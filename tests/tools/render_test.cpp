@@ -60,7 +60,8 @@ int Grey(const PngFile& P, size_t I)
 TEST(Render, WritesAnAntiAliasedEightBitPalettePng)
 {
     TempDir Dir;
-    const auto R = RunTool({"render", "DejaVu Sans", "--size", "24", "--text", "Grey edges", "-o", Dir.File("p.png")});
+    const auto R =
+        RunTool({"render", "DejaVu Sans", "--size", "24", "--text", "Grey edges", "-o", Dir.File("p.png")});
     ASSERT_EQ(R.Status, 0) << R.Err;
     const PngFile P = ReadPng(Dir.File("p.png"));
     EXPECT_EQ(P.ColorType, 3) << "palette";
@@ -86,7 +87,9 @@ TEST(Render, WhiteOnBlackIsTheExactNegative)
 {
     TempDir Dir;
     const std::string Text = "Inverse 0123";
-    ASSERT_EQ(RunTool({"render", "DejaVu Sans Mono", "--size", "16", "--text", Text, "-o", Dir.File("a.png")}).Status, 0);
+    ASSERT_EQ(RunTool({"render", "DejaVu Sans Mono", "--size", "16", "--text", Text, "-o", Dir.File("a.png")})
+                  .Status,
+              0);
     ASSERT_EQ(RunTool({"render", "DejaVu Sans Mono", "--size", "16", "--text", Text, "--white-on-black", "-o",
                        Dir.File("b.png")})
                   .Status,
@@ -104,11 +107,13 @@ TEST(Render, LinesOfTextBecomeTextLines)
     TempDir Dir;
     // One line, then the same text over three lines from a file with CRLF
     // line ends and a final line break.
-    ASSERT_EQ(RunTool({"render", "DejaVu Sans Mono", "--size", "20", "--text", "AB", "-o", Dir.File("one.png")}).Status,
-              0);
+    ASSERT_EQ(
+        RunTool({"render", "DejaVu Sans Mono", "--size", "20", "--text", "AB", "-o", Dir.File("one.png")})
+            .Status,
+        0);
     WriteFileText(Dir.File("three.txt"), "AB\r\nAB\r\nAB\r\n");
-    ASSERT_EQ(RunTool({"render", "DejaVu Sans Mono", "--size", "20", "--text-file", Dir.File("three.txt"), "-o",
-                       Dir.File("three.png")})
+    ASSERT_EQ(RunTool({"render", "DejaVu Sans Mono", "--size", "20", "--text-file", Dir.File("three.txt"),
+                       "-o", Dir.File("three.png")})
                   .Status,
               0);
     const PngFile One = ReadPng(Dir.File("one.png")), Three = ReadPng(Dir.File("three.png"));
@@ -127,7 +132,8 @@ TEST(Render, LinesOfTextBecomeTextLines)
 
 TEST(Render, StandardOutputAndTextFromStandardInput)
 {
-    const auto R = RunTool({"render", "DejaVu Sans", "--size", "12", "--text-file", "-", "-o", "-"}, "piped\n");
+    const auto R =
+        RunTool({"render", "DejaVu Sans", "--size", "12", "--text-file", "-", "-o", "-"}, "piped\n");
     ASSERT_EQ(R.Status, 0) << R.Err;
     ASSERT_GT(R.Out.size(), 8u);
     EXPECT_EQ(R.Out.substr(1, 3), "PNG");
@@ -145,7 +151,9 @@ TEST(Render, ErrorsLeaveNoFileBehind)
     };
     const std::string Out = Dir.File("out.png");
     const std::vector<Case> Cases = {
-        {{"render", Dir.File("missing.ttf"), "--size", "16", "--text", "x"}, 1, "missing.ttf: no such font file"},
+        {{"render", Dir.File("missing.ttf"), "--size", "16", "--text", "x"},
+         1,
+         "missing.ttf: no such font file"},
         {{"render", "No Such Family Anywhere", "--size", "16", "--text", "x"}, 1, "No Such Family Anywhere"},
         {{"render", Dir.Path().string(), "--size", "16", "--text", "x"}, 1, "is a directory"},
         {{"render", Dir.File("bad-utf8.txt"), "--size", "16", "--text", "x"}, 1, "not a font file"},
@@ -155,7 +163,9 @@ TEST(Render, ErrorsLeaveNoFileBehind)
         {{"render", "DejaVu Sans", "--size", "16"}, 2, "--text"},
         {{"render", "DejaVu Sans", "--size", "16", "--text", ""}, 2, "no text"},
         {{"render", "DejaVu Sans", "--size", "16", "--text-file", Dir.File("empty.txt")}, 2, "no text"},
-        {{"render", "DejaVu Sans", "--size", "16", "--text", "a", "--text-file", Dir.File("empty.txt")}, 2, "excludes"},
+        {{"render", "DejaVu Sans", "--size", "16", "--text", "a", "--text-file", Dir.File("empty.txt")},
+         2,
+         "excludes"},
         {{"render", "DejaVu Sans", "--size", "16", "--text-file", Dir.File("none.txt")}, 1, "none.txt"},
         {{"render", "DejaVu Sans", "--size", "16", "--text-file", Dir.File("bad-utf8.txt")}, 1, "UTF-8"},
         {{"render", "DejaVu Sans", "--size", "16", "--text", "\xE4\xB8\xAD"}, 1, "no glyph for U+4E2D"},
@@ -167,7 +177,8 @@ TEST(Render, ErrorsLeaveNoFileBehind)
         C.Args.insert(C.Args.end(), {"-o", Out});
         const auto R = RunTool(C.Args);
         EXPECT_EQ(R.Status, C.Status) << testing::PrintToString(C.Args) << "\n" << R.Err;
-        EXPECT_NE(R.Err.find(C.Message), std::string::npos) << testing::PrintToString(C.Args) << "\n" << R.Err;
+        EXPECT_NE(R.Err.find(C.Message), std::string::npos) << testing::PrintToString(C.Args) << "\n"
+                                                            << R.Err;
         EXPECT_FALSE(std::filesystem::exists(Out)) << testing::PrintToString(C.Args);
     }
 }

@@ -27,7 +27,7 @@ struct FontOptions {
     std::string Match;
     std::string Group = "auto";
     bool Replace = false;
-    int Shifts = 3;
+    int Shifts = 4;
     int Scale = 1;
     std::string Levels;
     bool Quiet = false;
@@ -174,8 +174,11 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
     Cmd->add_option("--size", O->Sizes, "Pixel size (pixels per em); several as 12,16,24")
         ->type_name("PX[,PX...]")
         ->required();
-    Cmd->add_option("--chars", O->Chars, "Characters to train (default: printable ASCII)")->type_name("CHARS");
-    Cmd->add_option("-o,--output", O->Output, "Glyph library file to write")->type_name("LIBRARY")->required();
+    Cmd->add_option("--chars", O->Chars, "Characters to train (default: printable ASCII)")
+        ->type_name("CHARS");
+    Cmd->add_option("-o,--output", O->Output, "Glyph library file to write")
+        ->type_name("LIBRARY")
+        ->required();
     Cmd->add_option("--append", O->Append, "Add to the glyphs and settings of this library file")
         ->type_name("LIBRARY");
     Cmd->add_option("--glyph-size", O->GlyphSize, "Pattern size of a new library (default 8x12)")
@@ -185,7 +188,7 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
     Cmd->add_flag("--replace", O->Replace, "An exact duplicate replaces the glyph already trained");
     Cmd->add_option("--group", O->Group, "Glyph group: auto (by character class), all, digits, ...")
         ->type_name("NAME");
-    Cmd->add_option("--shifts", O->Shifts, "Sub-pixel positions to draw each character at (default 3)")
+    Cmd->add_option("--shifts", O->Shifts, "Sub-pixel positions to draw each character at (default 4)")
         ->type_name("N")
         ->check(CLI::Range(1, 8));
     Cmd->add_option("--scale", O->Scale, "Enlarge the drawings as reading with --scale N does")

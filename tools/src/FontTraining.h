@@ -18,9 +18,10 @@ struct FontTrainingOptions {
     int Group = -1;         // a TjexGlyphGroup for every glyph; -1: by character class
     // Sub-pixel shifts (1/64 pixel) to draw each character at; every shift
     // that gives a new pattern adds a glyph. Pages from other renderers put
-    // glyphs at any phase: trained at one phase only, DejaVu Sans 16 px drawn
-    // half a pixel over reads 85% right, trained at three, 99%.
-    std::vector<int> Shifts{0, 21, 42};
+    // glyphs at any phase: over pages at phases 0, 10/64, 1/2 and 53/64,
+    // DejaVu Sans 16 px reads 88% right trained at one phase, 95% at four;
+    // 12 px read at --scale 2, 77% and 95%.
+    std::vector<int> Shifts{0, 16, 32, 48};
     int Scale = 1;          // enlarge each drawing by this factor, as reading with --scale does
     // Threshold levels, as offsets from the level a page of the font gets, to
     // binarise each drawing at: a page's automatic level depends on its text,

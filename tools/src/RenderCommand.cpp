@@ -65,9 +65,11 @@ const CommandRegistrar Registrar("render", [](CLI::App& App, ToolContext& Contex
         ->type_name("FONTFILE")
         ->required();
     Cmd->add_option("--size", O->Size, "Pixel size (pixels per em)")->type_name("PX")->required();
-    auto* Text = Cmd->add_option("--text", O->Text, "The text; a line break starts a new line")->type_name("TEXT");
-    auto* File = Cmd->add_option("--text-file", O->TextFile, "File holding the text (UTF-8), - for standard input")
-                     ->type_name("FILE");
+    auto* Text =
+        Cmd->add_option("--text", O->Text, "The text; a line break starts a new line")->type_name("TEXT");
+    auto* File =
+        Cmd->add_option("--text-file", O->TextFile, "File holding the text (UTF-8), - for standard input")
+            ->type_name("FILE");
     Text->excludes(File);
     Cmd->add_flag("--white-on-black", O->WhiteOnBlack, "White text on black");
     Cmd->add_option("--margin", O->Margin, "Blank pixels around the text (default: half the pixel size)")
