@@ -60,6 +60,13 @@ inline Bitmap DrawBlocks(const std::vector<std::string>& Lines, int Scale = 3)
                 Cx += Space - 2; // a gap of six cells, wider than any letter
                 continue;
             }
+            if (C == '|') {
+                // One pixel wide whatever the scale: glyph iteration never returns it.
+                for (int Y = 0; Y < 7 * Scale; ++Y)
+                    B.Ink[size_t(Cy * Scale + Y) * size_t(B.W) + size_t(Cx * Scale + 2 * Scale)] = 1;
+                Cx += Advance;
+                continue;
+            }
             const auto& Rows = BlockFont().at(C);
             for (int R = 0; R < 7; ++R)
                 for (int K = 0; K < 5; ++K)

@@ -39,6 +39,23 @@ TEST(Train, FlatGlyphsAreTrainedAndRead)
     EXPECT_EQ(Back.Out, "T-L--T\n") << Back.Err;
 }
 
+TEST(Train, VanishedWordsArePassedOverOnlyWhereAGapShowsThem)
+{
+    TempDir Dir;
+    const std::string Sheet = Dir.File("sheet.png"), Library = Dir.File("lib.jxl");
+    // Line 1: the bar between L and O leaves a gap twice as wide as O to T. Line 2: a bar at
+    // the end leaves no trace, and the quote's two strokes could pass for two
+    // one-character words; pairing in order would train T as the second
+    // stroke. Such a line is not trained at all.
+    WritePage(DrawBlocks({"L | O T", "X \" T |"}, 2), Sheet);
+    const auto R = RunTool({"train", Sheet, "--text", "L | O T\nX \" T |", "-o", Library});
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    EXPECT_NE(R.Out.find("line 1, word 2 \"|\": no glyph found"), std::string::npos) << R.Out;
+    EXPECT_NE(R.Out.find("line 2: its 4 glyphs and 4 words cannot be paired safely"), std::string::npos) << R.Out;
+    const auto Info = RunTool({"library", "info", Library});
+    EXPECT_NE(Info.Out.find("characters:       LOT\n"), std::string::npos) << Info.Out;
+}
+
 TEST(Train, DuplicatesAreRefusedOrReplaced)
 {
     TempDir Dir;

@@ -118,14 +118,20 @@ int Run(const TrainOptions& O)
     Ocr.SetOnDuplicateGlyph([&](rtl::TObject*, int, bool&) { ++Duplicates; });
     int Added = 0, Refused = 0, Replaced = 0, WordsTrained = 0;
     std::vector<std::string> Skipped;
-    for (size_t L = 0; L < TextLines.size(); ++L) {
-        if (ImageLines[L].size() < TextLines[L].size())
-            Skipped.push_back("line " + std::to_string(L + 1) + ": " + std::to_string(ImageLines[L].size()) +
-                              " glyphs for " + std::to_string(TextLines[L].size()) + " words");
-    }
     for (const auto& P : PairWords(ImageLines, TextLines)) {
-        if (P.Glyphs.empty())
-            continue; // the whole line was listed above
+        if (!P.LineAligned) {
+            if (P.Word == 1)
+                Skipped.push_back("line " + std::to_string(P.Line) + ": its " +
+                                  std::to_string(ImageLines[size_t(P.Line - 1)].size()) + " glyphs and " +
+                                  std::to_string(TextLines[size_t(P.Line - 1)].size()) +
+                                  " words cannot be paired safely");
+            continue;
+        }
+        if (P.Glyphs.empty()) {
+            Skipped.push_back("line " + std::to_string(P.Line) + ", word " + std::to_string(P.Word) + " " +
+                              Quoted(P.Text) + ": no glyph found");
+            continue;
+        }
         if (!P.Matches()) {
             Skipped.push_back("line " + std::to_string(P.Line) + ", word " + std::to_string(P.Word) + " " +
                               Quoted(P.Text) + ": " + std::to_string(P.Glyphs.size()) + " glyphs for " +

@@ -18,13 +18,15 @@ struct WordPairing {
     int Word = 0;                // 1-based
     std::u32string Text;
     std::vector<TRect> Glyphs;   // the glyphs the image gave this word
+    bool LineAligned = true;     // false: the line's glyphs and words could not be paired
     bool Matches() const { return Glyphs.size() == Text.size(); }
 };
 
-// Splits each image line's glyphs into as many words as the text line has,
-// at its widest gaps, and pairs them in order. ImageLines and TextLines must
-// have the same count. A line with fewer glyphs than words gives every word
-// of it no glyphs.
+// Splits each image line's glyphs into words at wide gaps and pairs them with
+// the text line's words in order; a word whose glyphs vanished is passed over
+// where a gap shows it. Only a pairing that is the single best one is used:
+// otherwise every word of the line is left without glyphs and LineAligned is
+// false. ImageLines and TextLines must have the same count.
 std::vector<WordPairing> PairWords(const std::vector<std::vector<TRect>>& ImageLines,
                                    const std::vector<std::vector<std::u32string>>& TextLines);
 
