@@ -181,10 +181,13 @@ TEST_F(Read, LibraryProblemsAreReported)
         {Dir->File("old.jxl"), "not a glyph library (version 99"},
         {Dir->File("none.jxl"), "No such file"},
     };
+    const std::string Out = Dir->File("kept.txt");
+    WriteFileText(Out, "earlier output\n");
     for (const auto& C : Cases) {
-        const auto R = RunTool({"read", "-l", C.Library, Path});
+        const auto R = RunTool({"read", "-l", C.Library, Path, "-o", Out});
         EXPECT_EQ(R.Status, 1) << C.Library;
         EXPECT_EQ(R.Out, "");
+        EXPECT_EQ(ReadFileText(Out), "earlier output\n");
         EXPECT_EQ(R.Err.rfind("jexocr: " + C.Library + ": ", 0), 0u) << R.Err;
         EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
     }
