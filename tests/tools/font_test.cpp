@@ -231,6 +231,7 @@ TEST(Font, ErrorsWriteNothing)
         {{"font", "No Such Family Anywhere", "--size", "16"}, 1, "no installed font family"},
         {{"font", "DejaVu Sans", "--size", "3"}, 2, "--size"},
         {{"font", "DejaVu Sans", "--size", "16,x"}, 2, "--size"},
+        {{"font", "DejaVu Sans", "--size", "300", "--scale", "2"}, 2, "over 512 pixels"},
         {{"font", "DejaVu Sans", "--size", "16", "--glyph-size", "2x9"}, 2, "--glyph-size"},
         {{"font", "DejaVu Sans", "--size", "16", "--group", "vowels"}, 2, "--group"},
         {{"font", "DejaVu Sans", "--size", "16", "--level-offsets", "1,,2"}, 2, "--level-offsets"},

@@ -87,6 +87,11 @@ int ParseGroup(const std::string& Name)
 int RunFont(const FontOptions& O)
 {
     const std::vector<int> Sizes = ParseSizes(O.Sizes);
+    // Every character is drawn a dozen times: keep one drawing within reason.
+    for (const int Size : Sizes)
+        if (Size * O.Scale > FontRenderer::MaxPixelSize)
+            throw UsageError("--size " + std::to_string(Size) + " with --scale " + std::to_string(O.Scale) +
+                             " draws glyphs over " + std::to_string(FontRenderer::MaxPixelSize) + " pixels");
     FontTrainingOptions Training;
     Training.Chars = DecodeUtf8(O.Chars);
     Training.Group = ParseGroup(O.Group);
