@@ -5,6 +5,7 @@
 #include "ImageIO.h"
 #include "LibraryFile.h"
 #include "Utf.h"
+#include "WordGaps.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,6 +63,29 @@ void ApplyThreshold(TjexOCR& Ocr, const std::string& Text)
     }
 }
 
+// Marks word starts by the line's own gaps and spells the line again with
+// them; the engine read it without spaces, so its string is the glyphs'
+// characters in order.
+void SpaceByGaps(LineResult& Line)
+{
+    const auto Box = Line.Box();
+    if (!Box)
+        return;
+    std::vector<TRect> Rects;
+    for (const auto& G : Line.Glyphs)
+        Rects.push_back(G.Rect);
+    const auto Breaks = WordBreaks(GlyphGaps(Rects), Box->Bottom - Box->Top + 1);
+    Line.Text.clear();
+    for (size_t I = 0; I < Line.Glyphs.size(); ++I) {
+        auto& G = Line.Glyphs[I];
+        G.SpaceBefore = I > 0 && Breaks[I - 1];
+        if (G.SpaceBefore)
+            Line.Text += u' ';
+        if (G.Character)
+            Line.Text += G.Character;
+    }
+}
+
 } // namespace
 
 void AddImageOptions(CLI::App& Command, ImageOptions& Options)
@@ -92,7 +116,15 @@ void AddReadOptions(CLI::App& Command, ReadOptions& Options)
 {
     Command.add_option("-l,--library", Options.Library, "Glyph library file (default: the built-in library)")
         ->type_name("LIBRARY");
-    Command.add_flag("--no-spaces", Options.NoSpaces, "Do not insert spaces at wide gaps");
+    Command
+        .add_option("--spaces", Options.Spaces,
+                    "Word spaces: auto (from each line's own gaps), engine (one space width for the page, as "
+                    "the engine's AddSpaces) or none")
+        ->check(CLI::IsMember({"auto", "engine", "none"}))
+        ->type_name("auto|engine|none")
+        ->capture_default_str();
+    Command.add_flag_callback(
+        "--no-spaces", [&Options] { Options.Spaces = "none"; }, "Do not insert spaces (--spaces none)");
     Command.add_flag("--no-cut", Options.NoCut, "Do not cut touching glyphs apart");
     Command.add_option("--chars", Options.Chars, "Read only these characters (the library's other glyphs are ignored)")
         ->type_name("CHARS");
@@ -179,7 +211,7 @@ PageResult PageReader::Read(const TjexImage& Image)
     // library's own settings under the command line's.
     FOcr->SetImage(nullptr);
     LoadLibrary(*FOcr, FLibrary);
-    FOcr->SetAddSpaces(!FOptions.NoSpaces);
+    FOcr->SetAddSpaces(FOptions.Spaces == "engine");
     if (FOptions.NoCut)
         FOcr->SetBreakCost(false);
     PrepareImage(*FOcr, Image, FOptions, FScaled);
@@ -213,6 +245,8 @@ PageResult PageReader::Read(const TjexImage& Image)
         LineResult Line;
         Line.Text = FOcr->GetString(int32_t(I));
         Line.Glyphs = std::move(Glyphs[I]);
+        if (FOptions.Spaces == "auto")
+            SpaceByGaps(Line);
         Page.Lines.push_back(std::move(Line));
     }
     return Page;

@@ -26,14 +26,16 @@ struct ImageOptions {
 // Options of a reading pass.
 struct ReadOptions : ImageOptions {
     std::string Library;  // empty: the built-in library
-    bool NoSpaces = false;
+    // Word spaces: "auto" (each line's own gaps), "engine" (the engine's
+    // single space width) or "none".
+    std::string Spaces = "auto";
     bool NoCut = false;
     std::string Chars;    // whitelist in UTF-8; empty: every trained character
 };
 
 // Adds --region, --white-on-black, --threshold and --scale.
 void AddImageOptions(CLI::App& Command, ImageOptions& Options);
-// Adds the image options and -l, --no-spaces, --no-cut, --chars.
+// Adds the image options and -l, --spaces, --no-spaces, --no-cut, --chars.
 void AddReadOptions(CLI::App& Command, ReadOptions& Options);
 
 // Nearest-neighbour enlargement by Factor; ToolError when the result would be too large.
@@ -51,11 +53,11 @@ struct GlyphResult {
     int32_t GlyphIndex = -1; // -1 when nothing matched
     float Error = 1.0f;
     char16_t Character = 0;  // 0 when nothing matched
-    bool SpaceBefore = false;
+    bool SpaceBefore = false; // a word starts here (never on a line's first glyph)
 };
 
 struct LineResult {
-    std::u16string Text;             // the engine's string for the line
+    std::u16string Text;             // the line's string, spaced as the options say
     std::vector<GlyphResult> Glyphs; // as the walk met them
     // Smallest rectangle around the line's glyphs (inclusive); empty lines have none.
     std::optional<TRect> Box() const;

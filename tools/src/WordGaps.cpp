@@ -1,0 +1,82 @@
+// The word-gap rule: letter gaps and word gaps as two clusters of a line's
+// gaps, with the line's height deciding when a split is real.
+#include "WordGaps.h"
+
+#include <algorithm>
+
+namespace jex::tools {
+
+namespace {
+
+// Without a clear second cluster, gaps of at least this share of the line
+// height part words ("a b c", a line of two glyphs). The gap beside a narrow
+// letter (an r, an i) reaches a third of the height in a proportional font,
+// so this stays above it.
+constexpr int32_t WideNum = 2, WideDen = 5;
+// A second cluster is clear when its narrowest gap is at least a fifth of the
+// height, clears the widest letter gap by two columns and a twelfth of the
+// height, and the means of the two clusters lie apart by two ninths of the
+// height: one wide gap beside an r in "comparing" is no word gap, the word
+// gaps of a 32-pixel line (10 to 17 columns against letter gaps up to 6) are.
+constexpr int32_t MinWordNum = 1, MinWordDen = 5;
+constexpr int32_t ClearNum = 1, ClearDen = 12;
+constexpr int32_t ApartNum = 2, ApartDen = 9;
+
+int32_t Share(int32_t Height, int32_t Num, int32_t Den)
+{
+    return int32_t((int64_t(Height) * Num + Den - 1) / Den);
+}
+
+} // namespace
+
+std::vector<int32_t> GlyphGaps(const std::vector<rtl::TRect>& Glyphs)
+{
+    std::vector<int32_t> Gaps;
+    for (size_t I = 1; I < Glyphs.size(); ++I)
+        Gaps.push_back(int32_t(std::clamp<int64_t>(int64_t(Glyphs[I].Left) - Glyphs[I - 1].Right - 1, INT32_MIN,
+                                                   INT32_MAX)));
+    return Gaps;
+}
+
+std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeight)
+{
+    const int32_t H = std::max(LineHeight, 1);
+    // Without a clear second cluster only plainly wide gaps part words.
+    int32_t Threshold = Share(H, WideNum, WideDen);
+
+    std::vector<int32_t> Sorted(Gaps);
+    std::sort(Sorted.begin(), Sorted.end());
+    // The split of the sorted gaps with the largest variance between the two
+    // sides (Otsu's rule on one dimension).
+    const size_t N = Sorted.size();
+    std::vector<double> Prefix(N + 1, 0.0);
+    for (size_t I = 0; I < N; ++I)
+        Prefix[I + 1] = Prefix[I] + Sorted[I];
+    double Best = -1, Apart = 0;
+    size_t Split = 0;
+    for (size_t K = 1; K < N; ++K) {
+        if (Sorted[K] == Sorted[K - 1])
+            continue;
+        const double M0 = Prefix[K] / double(K), M1 = (Prefix[N] - Prefix[K]) / double(N - K);
+        const double Between = double(K) * double(N - K) * (M1 - M0) * (M1 - M0);
+        if (Between > Best) {
+            Best = Between;
+            Split = K;
+            Apart = M1 - M0;
+        }
+    }
+    if (Split > 0) {
+        const int64_t Letter = Sorted[Split - 1], Word = Sorted[Split];
+        const int64_t Clear = std::max<int64_t>(2, Share(H, ClearNum, ClearDen));
+        if (Word >= Share(H, MinWordNum, MinWordDen) && Word - Letter >= Clear &&
+            Apart * ApartDen >= double(H) * ApartNum)
+            Threshold = int32_t(Word);
+    }
+    std::vector<bool> Breaks;
+    Breaks.reserve(Gaps.size());
+    for (const int32_t G : Gaps)
+        Breaks.push_back(G >= Threshold);
+    return Breaks;
+}
+
+} // namespace jex::tools
