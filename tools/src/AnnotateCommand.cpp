@@ -44,7 +44,7 @@ int Run(const AnnotateOptions& O)
     PageReader Reader(Library, O);
     const PageResult Page = Reader.Read(*Image);
     TjexOCR& Ocr = Reader.Engine();
-    const int32_t S = O.Scale;
+    const int32_t S = Reader.Scale();
 
     std::vector<LineBox> Lines;
     std::vector<std::vector<int32_t>> Cuts;

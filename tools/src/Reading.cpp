@@ -88,7 +88,7 @@ void SpaceByGaps(LineResult& Line)
 
 } // namespace
 
-void AddImageOptions(CLI::App& Command, ImageOptions& Options)
+void AddImageOptions(CLI::App& Command, ImageOptions& Options, bool AutoScale)
 {
     Command
         .add_option_function<std::string>(
@@ -107,9 +107,29 @@ void AddImageOptions(CLI::App& Command, ImageOptions& Options)
                        "default: the library's setting")
         ->type_name("auto|none|LEVEL")
         ->check(CLI::Validator(CheckThreshold, "", "threshold"));
-    Command.add_option("--scale", Options.Scale, "Enlarge the image by this whole factor before reading")
-        ->type_name("N")
-        ->check(CLI::Range(1, 16));
+    if (!AutoScale) {
+        Command.add_option("--scale", Options.Scale, "Enlarge the image by this whole factor before reading")
+            ->type_name("N")
+            ->check(CLI::Range(1, 16));
+        return;
+    }
+    Command
+        .add_option_function<std::string>(
+            "--scale",
+            [&Options](const std::string& Text) {
+                int Factor = 0;
+                if (Text == "auto")
+                    Options.Scale = 0;
+                else if (ParseInt(Text, Factor) && Factor >= 1 && Factor <= 16)
+                    Options.Scale = Factor;
+                else
+                    throw CLI::ValidationError("--scale", "takes auto or a whole factor from 1 to 16, not \"" +
+                                                              Text + "\"");
+            },
+            "Enlarge the image by this whole factor before reading; auto: twice when the text is under " +
+                std::to_string(AutoScaleBelow) + " pixels high, otherwise not")
+        ->type_name("auto|N")
+        ->default_str(Options.Scale == 0 ? "auto" : std::to_string(Options.Scale));
 }
 
 void AddReadOptions(CLI::App& Command, ReadOptions& Options)
@@ -128,7 +148,7 @@ void AddReadOptions(CLI::App& Command, ReadOptions& Options)
     Command.add_flag("--no-cut", Options.NoCut, "Do not cut touching glyphs apart");
     Command.add_option("--chars", Options.Chars, "Read only these characters (the library's other glyphs are ignored)")
         ->type_name("CHARS");
-    AddImageOptions(Command, Options);
+    AddImageOptions(Command, Options, true);
 }
 
 std::unique_ptr<TjexImage> ScaleImage(const TjexImage& Image, int Factor)
@@ -155,14 +175,16 @@ std::unique_ptr<TjexImage> ScaleImage(const TjexImage& Image, int Factor)
     return Out;
 }
 
-void PrepareImage(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Options,
-                  std::unique_ptr<TjexImage>& Scaled)
+namespace {
+
+void PrepareAt(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Options, int32_t S,
+               std::unique_ptr<TjexImage>& Scaled)
 {
     Ocr.SetImage(nullptr);
     Scaled.reset();
     const TjexImage* Input = &Image;
-    if (Options.Scale > 1) {
-        Scaled = ScaleImage(Image, Options.Scale);
+    if (S > 1) {
+        Scaled = ScaleImage(Image, S);
         Input = Scaled.get();
     }
     // The engine reads the image and never writes it.
@@ -174,7 +196,7 @@ void PrepareImage(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Opti
     ApplyThreshold(Ocr, Options.Threshold);
     if (Options.Region) {
         // Fitted to the image first, so that scaling cannot overflow.
-        const int32_t S = Options.Scale, W = Image.GetWidth(), H = Image.GetHeight();
+        const int32_t W = Image.GetWidth(), H = Image.GetHeight();
         const TRect& R = *Options.Region;
         Ocr.SetRegion(TRect{std::min(R.Left, W) * S, std::min(R.Top, H) * S, std::min(R.Right, W) * S,
                             std::min(R.Bottom, H) * S});
@@ -184,6 +206,29 @@ void PrepareImage(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Opti
     // binarised one, whose palette may differ.
     Ocr.SetGlyphColor(Ocr.GlyphColor());
     Ocr.LocateGlyphs();
+}
+
+} // namespace
+
+int PrepareImage(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Options,
+                 std::unique_ptr<TjexImage>& Scaled)
+{
+    if (Options.Scale >= 1) {
+        PrepareAt(Ocr, Image, Options, Options.Scale, Scaled);
+        return Options.Scale;
+    }
+    // Locating is cheap next to reading: look at the text as it is, and
+    // enlarge it only when its lines are low.
+    PrepareAt(Ocr, Image, Options, 1, Scaled);
+    int32_t Tallest = 0;
+    for (int32_t I = 0; I < Ocr.NoLines(); ++I) {
+        const TRect L = Ocr.GetLineRect(uint16_t(I));
+        Tallest = std::max(Tallest, L.Bottom - L.Top);
+    }
+    if (Ocr.NoLines() == 0 || Tallest >= AutoScaleBelow)
+        return 1;
+    PrepareAt(Ocr, Image, Options, 2, Scaled);
+    return 2;
 }
 
 std::optional<TRect> LineResult::Box() const
@@ -214,12 +259,12 @@ PageResult PageReader::Read(const TjexImage& Image)
     FOcr->SetAddSpaces(FOptions.Spaces == "engine");
     if (FOptions.NoCut)
         FOcr->SetBreakCost(false);
-    PrepareImage(*FOcr, Image, FOptions, FScaled);
+    FScale = PrepareImage(*FOcr, Image, FOptions, FScaled);
 
     PageResult Page;
     Page.Width = Image.GetWidth();
     Page.Height = Image.GetHeight();
-    const int32_t S = FOptions.Scale;
+    const int32_t S = FScale;
     std::vector<std::vector<GlyphResult>> Glyphs;
     FOcr->ReadText([&](const TjexReadGlyph& G) {
         if (G.Line < 0)

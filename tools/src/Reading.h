@@ -20,7 +20,7 @@ struct ImageOptions {
     std::optional<TRect> Region;   // half-open, in image pixels
     bool WhiteOnBlack = false;     // light text on a dark ground
     std::string Threshold;         // "", "auto", "none" or a level 0..255
-    int Scale = 1;                 // whole enlargement factor before reading
+    int Scale = 1;                 // whole enlargement factor before reading; 0: by the text's height
 };
 
 // Options of a reading pass.
@@ -33,8 +33,9 @@ struct ReadOptions : ImageOptions {
     std::string Chars;    // whitelist in UTF-8; empty: every trained character
 };
 
-// Adds --region, --white-on-black, --threshold and --scale.
-void AddImageOptions(CLI::App& Command, ImageOptions& Options);
+// Adds --region, --white-on-black, --threshold and --scale; AutoScale lets
+// --scale take "auto" too.
+void AddImageOptions(CLI::App& Command, ImageOptions& Options, bool AutoScale = false);
 // Adds the image options and -l, --spaces, --no-spaces, --no-cut, --chars.
 void AddReadOptions(CLI::App& Command, ReadOptions& Options);
 
@@ -45,8 +46,14 @@ std::unique_ptr<TjexImage> ScaleImage(const TjexImage& Image, int Factor);
 // enlarged copy alive), applies polarity and thresholding over the library's
 // settings, sets the region, binarises and locates the glyphs. Ocr keeps a
 // reference to the image it reads; callers assign nothing before destroying it.
-void PrepareImage(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Options,
+// Returns the factor it enlarged by: with Scale 0, 2 when the tallest
+// located line is lower than AutoScaleBelow pixels, otherwise 1.
+int PrepareImage(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Options,
                   std::unique_ptr<TjexImage>& Scaled);
+
+// Lines lower than this read better enlarged twice: their one-pixel strokes
+// fall under the minimum glyph width otherwise.
+inline constexpr int32_t AutoScaleBelow = 14;
 
 struct GlyphResult {
     TRect Rect;              // inclusive, in the pixels of the original image
@@ -77,12 +84,15 @@ public:
     PageResult Read(const TjexImage& Image);
     // The engine as the last Read left it (lines, markers), for annotate.
     TjexOCR& Engine() { return *FOcr; }
+    // The factor the last Read enlarged the image by.
+    int Scale() const { return FScale; }
 
 private:
     std::vector<uint8_t> FLibrary;
     const ReadOptions& FOptions;
     std::unique_ptr<TjexOCR> FOcr;
     std::unique_ptr<TjexImage> FScaled;
+    int FScale = 1;
 };
 
 // The library the options name, limited to --chars; ToolError when it cannot be

@@ -14,13 +14,14 @@ namespace {
 // so this stays above it.
 constexpr int32_t WideNum = 2, WideDen = 5;
 // A second cluster is clear when its narrowest gap is at least a fifth of the
-// height, clears the widest letter gap by two columns and a twelfth of the
-// height, and the means of the two clusters lie apart by two ninths of the
-// height: one wide gap beside an r in "comparing" is no word gap, the word
+// height, clears the widest letter gap by a sixteenth of the height (at
+// least a column: at 14 pixels letter gaps reach 3 and word gaps start at
+// 4), and the means of the two clusters lie apart by a fifth of the
+// height: one wide gap beside an r in "comparing" (2.7 of 15) is no word gap, the word
 // gaps of a 32-pixel line (10 to 17 columns against letter gaps up to 6) are.
 constexpr int32_t MinWordNum = 1, MinWordDen = 5;
-constexpr int32_t ClearNum = 1, ClearDen = 12;
-constexpr int32_t ApartNum = 2, ApartDen = 9;
+constexpr int32_t ClearDen = 16;
+constexpr int32_t ApartNum = 1, ApartDen = 5;
 
 int32_t Share(int32_t Height, int32_t Num, int32_t Den)
 {
@@ -67,7 +68,7 @@ std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeigh
     }
     if (Split > 0) {
         const int64_t Letter = Sorted[Split - 1], Word = Sorted[Split];
-        const int64_t Clear = std::max<int64_t>(2, Share(H, ClearNum, ClearDen));
+        const int64_t Clear = std::max<int64_t>(1, H / ClearDen);
         if (Word >= Share(H, MinWordNum, MinWordDen) && Word - Letter >= Clear &&
             Apart * ApartDen >= double(H) * ApartNum)
             Threshold = int32_t(Word);
