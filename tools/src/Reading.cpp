@@ -127,9 +127,9 @@ void AddImageOptions(CLI::App& Command, ImageOptions& Options, bool AutoScale)
                                                               Text + "\"");
             },
             "Enlarge the image by this whole factor before reading; auto: twice when the text is under " +
-                std::to_string(AutoScaleBelow) + " pixels high, otherwise not")
-        ->type_name("auto|N")
-        ->default_str(Options.Scale == 0 ? "auto" : std::to_string(Options.Scale));
+                std::to_string(AutoScaleBelow) + " pixels high, otherwise not (default: auto with the "
+                "built-in library, which holds glyphs of both, 1 with a library file)")
+        ->type_name("auto|N");
 }
 
 void AddReadOptions(CLI::App& Command, ReadOptions& Options)
@@ -259,7 +259,12 @@ PageResult PageReader::Read(const TjexImage& Image)
     FOcr->SetAddSpaces(FOptions.Spaces == "engine");
     if (FOptions.NoCut)
         FOcr->SetBreakCost(false);
-    FScale = PrepareImage(*FOcr, Image, FOptions, FScaled);
+    // A library file was trained at one scale, which only its user knows;
+    // the built-in one holds small text at both.
+    ImageOptions Options = FOptions;
+    if (Options.Scale < 0)
+        Options.Scale = FOptions.Library.empty() ? 0 : 1;
+    FScale = PrepareImage(*FOcr, Image, Options, FScaled);
 
     PageResult Page;
     Page.Width = Image.GetWidth();

@@ -20,11 +20,14 @@ struct ImageOptions {
     std::optional<TRect> Region;   // half-open, in image pixels
     bool WhiteOnBlack = false;     // light text on a dark ground
     std::string Threshold;         // "", "auto", "none" or a level 0..255
-    int Scale = 1;                 // whole enlargement factor before reading; 0: by the text's height
+    // Whole enlargement factor before reading; 0: by the text's height;
+    // below 0: by the text's height with the built-in library, otherwise 1.
+    int Scale = 1;
 };
 
 // Options of a reading pass.
 struct ReadOptions : ImageOptions {
+    ReadOptions() { Scale = -1; }
     std::string Library;  // empty: the built-in library
     // Word spaces: "auto" (each line's own gaps), "engine" (the engine's
     // single space width) or "none".
