@@ -13,12 +13,13 @@ namespace {
 // letter (an r, an i) reaches a third of the height in a proportional font,
 // so this stays above it.
 constexpr int32_t WideNum = 2, WideDen = 5;
-// A second cluster is clear when its narrowest gap is at least a fifth of the
-// height, clears the widest letter gap by a sixteenth of the height (at
+// A second cluster is clear when its narrowest gap is at least a fifth of
+// the height, clears the widest letter gap by a sixteenth of the height (at
 // least a column: at 14 pixels letter gaps reach 3 and word gaps start at
-// 4), and the means of the two clusters lie apart by a fifth of the
-// height: one wide gap beside an r in "comparing" (2.7 of 15) is no word gap, the word
-// gaps of a 32-pixel line (10 to 17 columns against letter gaps up to 6) are.
+// 4), and the means of the two clusters lie a fifth of the height apart: the
+// one wide gap beside the r of "comparing" (means 2.7 apart at 15 pixels)
+// parts no word, the word gaps of a 32-pixel line (10 to 17 columns against
+// letter gaps up to 6) do.
 constexpr int32_t MinWordNum = 1, MinWordDen = 5;
 constexpr int32_t ClearDen = 16;
 constexpr int32_t ApartNum = 1, ApartDen = 5;
