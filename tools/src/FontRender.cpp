@@ -2,6 +2,8 @@
 // for the font and render commands.
 #include "FontRender.h"
 
+#include "rtl/Utf.h"
+
 #include "Command.h"
 #include "ImageIO.h"
 
@@ -25,65 +27,16 @@ namespace jex::tools {
 
 std::u32string DecodeUtf8(std::string_view Text)
 {
-    std::u32string Out;
-    Out.reserve(Text.size());
-    size_t I = 0;
-    while (I < Text.size()) {
-        const auto B = uint8_t(Text[I]);
-        int Extra = 0;
-        char32_t C = 0;
-        if (B < 0x80) {
-            C = B;
-        } else if ((B & 0xE0) == 0xC0) {
-            Extra = 1;
-            C = B & 0x1F;
-        } else if ((B & 0xF0) == 0xE0) {
-            Extra = 2;
-            C = B & 0x0F;
-        } else if ((B & 0xF8) == 0xF0) {
-            Extra = 3;
-            C = B & 0x07;
-        } else {
-            throw ToolError("text is not valid UTF-8 (byte " + std::to_string(I) + ")");
-        }
-        if (I + size_t(Extra) >= Text.size())
-            throw ToolError("text is not valid UTF-8 (truncated sequence at byte " + std::to_string(I) + ")");
-        for (int K = 1; K <= Extra; ++K) {
-            const auto N = uint8_t(Text[I + size_t(K)]);
-            if ((N & 0xC0) != 0x80)
-                throw ToolError("text is not valid UTF-8 (byte " + std::to_string(I + size_t(K)) + ")");
-            C = (C << 6) | (N & 0x3F);
-        }
-        static constexpr char32_t Smallest[4] = {0, 0x80, 0x800, 0x10000};
-        if (C < Smallest[Extra] || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF))
-            throw ToolError("text is not valid UTF-8 (byte " + std::to_string(I) + ")");
-        Out.push_back(C);
-        I += size_t(Extra) + 1;
-    }
+    size_t Bad = 0;
+    std::u32string Out = rtl::Utf8ToUtf32(Text, &Bad);
+    if (Bad != std::string_view::npos)
+        throw ToolError("text is not valid UTF-8 (byte " + std::to_string(Bad) + ")");
     return Out;
 }
 
 std::string EncodeUtf8(std::u32string_view Text)
 {
-    std::string Out;
-    for (const char32_t C : Text) {
-        if (C < 0x80) {
-            Out += char(C);
-        } else if (C < 0x800) {
-            Out += char(0xC0 | (C >> 6));
-            Out += char(0x80 | (C & 0x3F));
-        } else if (C < 0x10000) {
-            Out += char(0xE0 | (C >> 12));
-            Out += char(0x80 | ((C >> 6) & 0x3F));
-            Out += char(0x80 | (C & 0x3F));
-        } else {
-            Out += char(0xF0 | (C >> 18));
-            Out += char(0x80 | ((C >> 12) & 0x3F));
-            Out += char(0x80 | ((C >> 6) & 0x3F));
-            Out += char(0x80 | (C & 0x3F));
-        }
-    }
-    return Out;
+    return rtl::Utf32ToUtf8(Text);
 }
 
 std::string DescribeChar(char32_t C)

@@ -3,6 +3,8 @@
 // resolves to no file falls back to estimated metrics rather than failing.
 #include "FontEngine.h"
 
+#include "rtl/Utf.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -141,42 +143,12 @@ int Ceil26(FT_Pos v) { return int((v + 63) >> 6); }
 
 std::u32string ToCodePoints(std::u16string_view Text)
 {
-    std::u32string out;
-    out.reserve(Text.size());
-    for (size_t i = 0; i < Text.size(); ++i) {
-        char32_t c = Text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 && Text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (Text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        out += c;
-    }
-    return out;
+    return rtl::Utf16ToUtf32(Text);
 }
 
 std::string ToUtf8(std::u16string_view Text)
 {
-    std::string out;
-    for (char32_t c : ToCodePoints(Text)) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return rtl::Utf16ToUtf8(Text);
 }
 
 TLineMetrics LineMetrics(const TFont& Font)
