@@ -1,6 +1,7 @@
 // The class registry and the value conversions behind the published-property
 // tables; the tables themselves are built with the helpers of Published.h.
 #include "rtl/Published.h"
+#include "rtl/SameText.h"
 
 #include <algorithm>
 #include <mutex>
@@ -9,17 +10,6 @@ namespace rtl {
 
 namespace {
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
 
 struct Registry {
     std::recursive_mutex Lock;

@@ -1,5 +1,6 @@
 // Owner links and release order of the component base.
 #include "rtl/Component.h"
+#include "rtl/SameText.h"
 
 #include "rtl/Exceptions.h"
 
@@ -53,17 +54,6 @@ void TComponent::Adopt(std::unique_ptr<TComponent> Child)
 
 namespace {
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
 
 bool IsIdentifier(std::string_view s)
 {

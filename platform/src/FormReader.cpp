@@ -2,6 +2,7 @@
 // bounds-checked, nesting is limited, and any fault becomes an EReadError with
 // the line it was found on. FormWriter.cpp writes the same shape.
 #include "rtl/FormReader.h"
+#include "rtl/SameText.h"
 
 #include "rtl/Published.h"
 
@@ -32,19 +33,6 @@ int HexDigit(char c)
     return -1;
 }
 
-bool SameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 void AppendCodePoint(std::u16string& s, uint32_t cp)
 {

@@ -61,14 +61,14 @@ std::string FoldFamily(const std::string& Name)
     return Out;
 }
 
-bool LooksLikeFileName(const std::string& Spec)
+bool LooksLikeFileName(const std::string& Name)
 {
-    if (Spec.find('/') != std::string::npos)
+    if (Name.find('/') != std::string::npos)
         return true;
-    const auto Dot = Spec.rfind('.');
+    const auto Dot = Name.rfind('.');
     if (Dot == std::string::npos)
         return false;
-    std::string Ext = Spec.substr(Dot + 1);
+    std::string Ext = Name.substr(Dot + 1);
     for (auto& Ch : Ext)
         Ch = char(std::tolower(static_cast<unsigned char>(Ch)));
     return Ext == "ttf" || Ext == "otf" || Ext == "ttc" || Ext == "pfb" || Ext == "pcf" ||

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "rtl/Component.h"
+#include "rtl/SameText.h"
 #include "rtl/Events.h"
 #include "rtl/Exceptions.h"
 
@@ -472,19 +473,7 @@ public:
     void Register() { RegisterClass(std::move(FInfo)); }
 
 private:
-    static bool SameName(std::string_view a, std::string_view b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            char x = a[i], y = b[i];
-            if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-            if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-            if (x != y)
-                return false;
-        }
-        return true;
-    }
+    static bool SameName(std::string_view a, std::string_view b) { return SameText(a, b); }
     TPropInfo FindInherited(std::string_view N) const
     {
         for (const TClassInfo* c = FInfo.Parent; c; c = c->Parent) {
