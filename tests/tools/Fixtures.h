@@ -2,6 +2,8 @@
 // page in every image file kind the tool reads.
 #pragma once
 
+#include <memory>
+
 #include "ToolRunner.h"
 
 #include <leptonica/allheaders.h>
@@ -219,5 +221,20 @@ inline std::string TrainBlockLibrary(const TempDir& Dir)
     EXPECT_EQ(R.Status, 0) << R.Err;
     return Library;
 }
+
+
+// A suite that reads with a library trained once on the block font, in a
+// temporary folder of its own that lives as long as the suite.
+class TrainedLibrarySuite : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Dir = std::make_unique<TempDir>();
+        Library = TrainBlockLibrary(*Dir);
+    }
+    static void TearDownTestSuite() { Dir.reset(); }
+    static inline std::unique_ptr<TempDir> Dir;
+    static inline std::string Library;
+};
 
 } // namespace jex::tooltest

@@ -6,20 +6,8 @@ using namespace jex::tooltest;
 
 namespace {
 
-class ImageFiles : public testing::Test {
+class ImageFiles : public TrainedLibrarySuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new TempDir;
-        Library = TrainBlockLibrary(*Dir);
-    }
-    static void TearDownTestSuite()
-    {
-        delete Dir;
-        Dir = nullptr;
-    }
-    static inline TempDir* Dir = nullptr;
-    static inline std::string Library;
     const Bitmap Page = DrawBlocks({"HELLO TOX", "LOT"});
     const std::string Expected = "HELLO TOX\nLOT\n";
 };

@@ -8,26 +8,14 @@ using namespace jex::tooltest;
 
 namespace {
 
-class Read : public testing::Test {
+class Read : public TrainedLibrarySuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new TempDir;
-        Library = TrainBlockLibrary(*Dir);
-    }
-    static void TearDownTestSuite()
-    {
-        delete Dir;
-        Dir = nullptr;
-    }
     static std::string Page(const std::string& Name, const std::vector<std::string>& Lines, bool WhiteOnBlack = false)
     {
         const std::string Path = Dir->File(Name);
         WritePage(DrawBlocks(Lines), Path, WhiteOnBlack);
         return Path;
     }
-    static inline TempDir* Dir = nullptr;
-    static inline std::string Library;
 };
 
 TEST_F(Read, OptionsShapeTheText)

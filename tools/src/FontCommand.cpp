@@ -33,9 +33,12 @@ struct FontOptions {
     bool Quiet = false;
 };
 
-std::vector<int> ParseSizes(const std::string& Text)
+// Comma-separated whole numbers from Min to Max; anything else is a usage
+// error that quotes the item and names what was expected.
+std::vector<int> ParseIntList(const std::string& Text, int Min, int Max, const std::string& Option,
+                              const std::string& What)
 {
-    std::vector<int> Sizes;
+    std::vector<int> Values;
     std::stringstream In(Text);
     std::string Item;
     while (std::getline(In, Item, ',')) {
@@ -46,13 +49,18 @@ std::vector<int> ParseSizes(const std::string& Text)
         } catch (const std::exception&) {
             Used = 0;
         }
-        if (Item.empty() || Used != Item.size() || Value < FontRenderer::MinPixelSize ||
-            Value > FontRenderer::MaxPixelSize)
-            throw UsageError("--size: \"" + Item + "\" is not a pixel size from " +
-                             std::to_string(FontRenderer::MinPixelSize) + " to " +
-                             std::to_string(FontRenderer::MaxPixelSize));
-        Sizes.push_back(Value);
+        if (Item.empty() || Used != Item.size() || Value < Min || Value > Max)
+            throw UsageError(Option + ": \"" + Item + "\" is not " + What + " from " + std::to_string(Min) +
+                             " to " + std::to_string(Max));
+        Values.push_back(Value);
     }
+    return Values;
+}
+
+std::vector<int> ParseSizes(const std::string& Text)
+{
+    std::vector<int> Sizes =
+        ParseIntList(Text, FontRenderer::MinPixelSize, FontRenderer::MaxPixelSize, "--size", "a pixel size");
     if (Sizes.empty())
         throw UsageError("--size: give a pixel size");
     return Sizes;
@@ -97,21 +105,7 @@ int RunFont(const FontOptions& O)
     Training.Group = ParseGroup(O.Group);
     Training.Scale = O.Scale;
     if (!O.Levels.empty()) {
-        Training.LevelOffsets.clear();
-        std::stringstream In(O.Levels);
-        std::string Item;
-        while (std::getline(In, Item, ',')) {
-            size_t Used = 0;
-            int Value = 0;
-            try {
-                Value = std::stoi(Item, &Used);
-            } catch (const std::exception&) {
-                Used = 0;
-            }
-            if (Item.empty() || Used != Item.size() || Value < -255 || Value > 255)
-                throw UsageError("--level-offsets: \"" + Item + "\" is not an offset from -255 to 255");
-            Training.LevelOffsets.push_back(Value);
-        }
+        Training.LevelOffsets = ParseIntList(O.Levels, -255, 255, "--level-offsets", "an offset");
     }
     Training.Shifts.clear();
     for (int I = 0; I < O.Shifts; ++I)
