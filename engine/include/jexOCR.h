@@ -84,6 +84,7 @@ class TjexOCR;
 namespace detail {
 struct GlyphEntry; // a trained glyph with the pattern block it owns
 struct LineEntry;  // a located line with the marker block it owns
+struct LibraryIndex; // the glyph library in the order matching searches it
 } // namespace detail
 
 using TOCRMatchProc = int (TjexOCR::*)(float& Error);
@@ -201,6 +202,10 @@ public:
     // Glyph library.
     int AddGlyph(char16_t Identifier, TjexGlyphGroup Group, const TRect& Position);
     void DeleteGlyph(int Index);
+    // The record stays the library's. Matching works from a copy of every
+    // record's Aspect, Size and Pattern pointer, taken afresh after each change
+    // of the library and after each GetGlyph: write a record only between
+    // GetGlyph and the next comparison.
     PjexGlyph GetGlyph(uint16_t Index) const;
 
     // Text reading: one string per text line, appended to the results.
@@ -249,6 +254,8 @@ private:
     TjexGlyph FGlyphResize;
     std::unique_ptr<uint8_t[]> FGlyphResizeBlock;
     rtl::TList<GlyphEntry> FGlyphList;
+    // Rebuilt on first use after the library changes; never null.
+    std::unique_ptr<detail::LibraryIndex> FLibraryIndex;
     uint16_t FGlyphHeight = 0;
     uint16_t FGlyphWidth = 0;
     TjexGlyphColor FGlyphColor = GC_BLACK_ON_WHITE;

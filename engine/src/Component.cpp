@@ -17,6 +17,7 @@ TjexOCR::TjexOCR(rtl::TComponent* AOwner) : rtl::TComponent(AOwner)
     FMatchMethod = OMM_FEATUREPIXELS;
     FMatchMethodProc = &TjexOCR::MatchPixelFeature;
 
+    FLibraryIndex = std::make_unique<detail::LibraryIndex>();
     FImageResize = std::make_unique<TjexImage>();
     FImageResize->SetImageFormat(IF_GREY8);
     FImageResize->CreateGreyPalette();
@@ -70,6 +71,7 @@ void TjexOCR::ClearLines()
 void TjexOCR::ClearGlyphs()
 {
     FGlyphList.Clear(); // last first; each entry releases its pattern block
+    FLibraryIndex->Valid = false;
 }
 
 void TjexOCR::SetGlyphHeight(uint16_t Value)

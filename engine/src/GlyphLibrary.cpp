@@ -36,19 +36,26 @@ int TjexOCR::AddGlyph(char16_t Identifier, TjexGlyphGroup Group, const TRect& Po
     entry->Block = std::make_unique<uint8_t[]>(g.Size);
     std::copy_n(FGlyphResize.Pattern, g.Size, entry->Block.get());
     g.Pattern = entry->Block.get();
-    return FGlyphList.Add(std::move(entry));
+    const int added = FGlyphList.Add(std::move(entry));
+    FLibraryIndex->Valid = false;
+    return added;
 }
 
 void TjexOCR::DeleteGlyph(int Index)
 {
-    if (Index >= 0 && Index < FGlyphList.Count())
+    if (Index >= 0 && Index < FGlyphList.Count()) {
         FGlyphList.Delete(Index);
+        FLibraryIndex->Valid = false;
+    }
 }
 
 PjexGlyph TjexOCR::GetGlyph(uint16_t Index) const
 {
     if (Index >= FGlyphList.Count())
         return nullptr;
+    // The record can be written through the pointer; matching then takes the
+    // new aspect and pattern into its search order on its next use.
+    FLibraryIndex->Valid = false;
     return &FGlyphList.Items(Index).Record;
 }
 

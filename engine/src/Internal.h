@@ -1,5 +1,6 @@
 // Engine internals shared by the stage files: the owning record entries, the
-// rounding rule, the processor probe and the counting loops.
+// rounding rule, the processor probe, the counting loops and the library
+// search.
 #pragma once
 
 #include "jexOCR.h"
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace jex {
 
@@ -61,6 +63,53 @@ MatchCounts CountPixelsScalar(const uint8_t* a, const uint8_t* b, size_t n);
 MatchCounts CountFeatureScalar(const uint8_t* a, const uint8_t* b, size_t n);
 MatchCounts CountPixelsPacked(const uint8_t* a, const uint8_t* b, size_t n);
 MatchCounts CountFeaturePacked(const uint8_t* a, const uint8_t* b, size_t n);
+
+// Weight of the aspect ratios: the smaller over the larger. Aspects that are
+// not positive only come from rectangles outside normalisation's contract or
+// from a damaged file; they weigh the score down to 0 instead of dividing by 0.
+// For fixed aspects the result never decreases with the score: the product of
+// two floats is exact in double, and each rounding step keeps the order.
+inline float WeighByAspect(float score, float g, float w)
+{
+    if (!(g > 0.0f) || !(w > 0.0f))
+        return 0.0f;
+    if (g < w)
+        return float(double(score) * double(g) / double(w));
+    return float(double(score) * double(w) / double(g));
+}
+
+// One trained glyph as the library search reads it, copied out of the list
+// so that the search walks one compact array.
+struct IndexedGlyph {
+    float Aspect = 0.0f;
+    uint32_t Size = 0;
+    const uint8_t* Pattern = nullptr;
+    int32_t Index = 0;
+};
+
+// The library in the two orders the search walks: by index, and by aspect
+// (then index) for the glyphs of positive aspect, the only ones that can
+// score above 0 when aspects are weighed. Whatever changes the library
+// clears Valid; the search rebuilds it on first use after that.
+struct LibraryIndex {
+    std::vector<IndexedGlyph> ByIndex;
+    std::vector<IndexedGlyph> ByAspect;
+    bool Valid = false;
+
+    void Rebuild(const rtl::TList<GlyphEntry>& library);
+    // Rebuilt when invalid or when the count shows a change it was not told of.
+    const LibraryIndex& For(const rtl::TList<GlyphEntry>& library);
+};
+
+// Best glyph of the library for the working pattern and its Error, by all
+// pixels or by feature pixels, with the packed or the byte loop.
+// CompareInOrder is the plain walk over every glyph in index order;
+// CompareIndexed gives exactly its results while skipping glyphs whose best
+// possible score cannot win.
+int CompareInOrder(const TjexGlyph& working, const rtl::TList<GlyphEntry>& library, bool useAspect, bool feature,
+                   bool packed, float& Error);
+int CompareIndexed(const TjexGlyph& working, const LibraryIndex& index, bool useAspect, bool feature, bool packed,
+                   float& Error);
 
 } // namespace detail
 } // namespace jex

@@ -218,6 +218,7 @@ void TjexOCR::ReadSettingsAndGlyphs(rtl::TStream& Stream)
         if (FGlyphList.Count() >= MaxGlyphs)
             return; // indices are 16 bits wide
         FGlyphList.Add(std::move(entry));
+        FLibraryIndex->Valid = false;
     }
 }
 

@@ -31,7 +31,7 @@ void TjexOCR::ReadText(const TOnReadGlyph& OnGlyph)
         const int index = MatchAndCut(error, rect);
         char16_t ch = 0;
         if (index >= 0) {
-            ch = GetGlyph(uint16_t(index))->Identifier;
+            ch = FGlyphList.Items(index).Record.Identifier; // GetGlyph would drop the search order
             text.push_back(ch);
         }
         if (OnGlyph) {

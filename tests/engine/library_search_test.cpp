@@ -1,0 +1,258 @@
+// The library search against the plain walk over every glyph: the same index
+// and the very same Error for random libraries and patterns, and for real
+// glyphs of random pages while the library is changed in every way it can be.
+#include "../../engine/src/Internal.h"
+#include "Inspector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace jex;
+
+namespace {
+
+using Library = rtl::TList<detail::GlyphEntry>;
+
+uint32_t Bits(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+void AddEntry(Library& lib, const std::vector<uint8_t>& bytes, float aspect)
+{
+    auto e = std::make_unique<detail::GlyphEntry>();
+    e->Record.Size = uint32_t(bytes.size());
+    e->Record.Aspect = aspect;
+    e->Block = std::make_unique<uint8_t[]>(bytes.size() + 1);
+    std::memcpy(e->Block.get(), bytes.data(), bytes.size());
+    e->Record.Pattern = e->Block.get();
+    lib.Add(std::move(e));
+}
+
+// Every method, loop and aspect setting: the search gives what the plain walk
+// gives, down to the bits of Error.
+void ExpectSameAsPlainWalk(const TjexGlyph& working, const Library& lib, const std::string& what)
+{
+    detail::LibraryIndex index;
+    index.Rebuild(lib);
+    for (bool useAspect : {false, true})
+        for (bool feature : {false, true})
+            for (bool packed : {false, true}) {
+                float plainError = -1.0f, searchError = -2.0f;
+                const int plain = detail::CompareInOrder(working, lib, useAspect, feature, packed, plainError);
+                const int search = detail::CompareIndexed(working, index, useAspect, feature, packed, searchError);
+                ASSERT_EQ(plain, search) << what << " aspect " << useAspect << " feature " << feature << " packed "
+                                         << packed;
+                ASSERT_EQ(Bits(plainError), Bits(searchError))
+                    << what << " aspect " << useAspect << " feature " << feature << " packed " << packed;
+            }
+}
+
+} // namespace
+
+TEST(LibrarySearch, MatchesThePlainWalkOverRandomLibraries)
+{
+    std::mt19937 rng(20261222);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // Few distinct aspects, so that equal bounds and equal scores are common;
+    // and the ones that weigh everything down to 0.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float aspects[] = {0.5f, 1.0f, 1.25f, 4.0f / 3.0f, 1.5f, 2.0f, 2.5f, 3.0f, 0.0f, -1.0f, nan, inf, 1e-30f};
+    auto anyAspect = [&] { return aspects[pick(0, 7) == 0 ? pick(8, 12) : pick(0, 7)]; };
+    const size_t sizes[] = {48, 48, 48, 32, 64, 16, 7, 41, 200};
+    int seenTopScores = 0, seenNoMatch = 0;
+    for (int round = 0; round < 600; ++round) {
+        const size_t size = sizes[pick(0, 8)];
+        const int maxByte = pick(0, 5) == 0 ? 255 : 2;
+        auto randomPattern = [&](size_t n) {
+            std::vector<uint8_t> p(n);
+            // Mostly one byte value with a few others, like a real glyph.
+            const uint8_t base = uint8_t(pick(0, std::min(maxByte, 2)));
+            for (uint8_t& b : p)
+                b = pick(0, 3) == 0 ? uint8_t(pick(0, maxByte)) : base;
+            return p;
+        };
+        Library lib;
+        std::vector<std::vector<uint8_t>> patterns;
+        const int n = pick(0, 9) == 0 ? pick(0, 2) : pick(3, 120);
+        for (int i = 0; i < n; ++i) {
+            // Repeats of earlier glyphs make ties of score and of aspect.
+            const size_t gsize = pick(0, 9) == 0 ? sizes[pick(0, 8)] : size;
+            if (!patterns.empty() && pick(0, 3) == 0 && patterns[size_t(pick(0, int(patterns.size()) - 1))].size() == gsize)
+                patterns.push_back(patterns[size_t(pick(0, int(patterns.size()) - 1))]);
+            else
+                patterns.push_back(randomPattern(gsize));
+            if (patterns.back().size() != gsize)
+                patterns.back() = randomPattern(gsize);
+            AddEntry(lib, patterns.back(), anyAspect());
+        }
+        std::vector<uint8_t> w = !patterns.empty() && pick(0, 1) == 0
+                                     ? patterns[size_t(pick(0, int(patterns.size()) - 1))]
+                                     : randomPattern(size);
+        w.resize(size, 2);
+        TjexGlyph working;
+        working.Size = uint32_t(size);
+        working.Pattern = w.data();
+        working.Aspect = pick(0, 20) == 0 ? anyAspect() : aspects[pick(0, 7)];
+        ExpectSameAsPlainWalk(working, lib, "round " + std::to_string(round));
+        float e = 0.0f;
+        const int plain = detail::CompareInOrder(working, lib, true, true, true, e);
+        seenTopScores += e == 0.0f;
+        seenNoMatch += plain < 0;
+    }
+    // The rounds reach both ends: exact matches and nothing matched.
+    EXPECT_GT(seenTopScores, 20);
+    EXPECT_GT(seenNoMatch, 20);
+}
+
+TEST(LibrarySearch, TiesGoToTheLowestIndexWhateverTheAspectOrder)
+{
+    // The same pattern at several aspects: the glyph at the working aspect
+    // scores highest, and of equal glyphs the first trained wins even when a
+    // later one sits nearer the start of the aspect order.
+    const std::vector<uint8_t> p(48, 0);
+    struct Case {
+        const char* name;
+        std::vector<float> aspects;
+        float working;
+        int expected;
+    };
+    const Case cases[] = {
+        {"equal aspects", {2.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 1},
+        {"mirror aspects weigh alike", {1.0f, 4.0f, 1.0f, 0.25f}, 0.5f, 0},
+        {"lower index on the far side", {3.0f, 1.0f / 3.0f, 3.0f}, 1.0f, 0},
+        {"none positive", {0.0f, -2.0f}, 1.0f, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Library lib;
+        for (float a : k.aspects)
+            AddEntry(lib, p, a);
+        std::vector<uint8_t> w = p;
+        TjexGlyph working;
+        working.Size = 48;
+        working.Pattern = w.data();
+        working.Aspect = k.working;
+        detail::LibraryIndex index;
+        index.Rebuild(lib);
+        float e = 0.0f;
+        EXPECT_EQ(detail::CompareIndexed(working, index, true, true, true, e), k.expected);
+        ExpectSameAsPlainWalk(working, lib, k.name);
+    }
+}
+
+namespace {
+
+// A page of random blocks and strokes, one row of glyph-sized marks per line.
+std::unique_ptr<TjexImage> RandomPage(std::mt19937& rng)
+{
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto img = test::BlankImage(120, 60);
+    for (int line = 0; line < 3; ++line)
+        for (int32_t x = 2; x < 110;) {
+            const int32_t w = pick(1, 9), h = pick(3, 12), y0 = 2 + line * 19 + pick(0, 3);
+            for (int32_t y = y0; y < y0 + h; ++y)
+                for (int32_t c = x; c < x + w; ++c)
+                    if (y == y0 || c == x || pick(0, 2) != 0)
+                        img->GetScanLine(y)[c] = 0;
+            x += w + pick(0, 3);
+        }
+    return img;
+}
+
+// What the component's own search gives for the working pattern as it is,
+// against the plain walk over a copy of its library. The component matches
+// first: taking the copy goes through GetGlyph, which renews its order.
+void ExpectComponentAsPlainWalk(TjexOCR& ocr, const std::string& what)
+{
+    TjexOCRInspector ins(ocr);
+    const bool feature = ocr.MatchMethod() == OMM_FEATUREPIXELS;
+    float e = -1.0f;
+    const int got = feature ? ins.MatchPixelFeature(e) : ins.MatchPixels(e);
+    Library copy;
+    for (uint16_t i = 0; i < ocr.NoGlyph(); ++i) {
+        const TjexGlyph& g = *ocr.GetGlyph(i);
+        AddEntry(copy, std::vector<uint8_t>(g.Pattern, g.Pattern + g.Size), g.Aspect);
+    }
+    float plainError = -2.0f;
+    const int plain =
+        detail::CompareInOrder(ins.WorkingPattern(), copy, ocr.UseAspectRatio(), feature, ins.MMX(), plainError);
+    ASSERT_EQ(got, plain) << what;
+    ASSERT_EQ(Bits(e), Bits(plainError)) << what;
+}
+
+} // namespace
+
+TEST(LibrarySearch, FollowsEveryChangeOfTheLibrary)
+{
+    std::mt19937 rng(4711);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        auto sheet = RandomPage(rng), page = RandomPage(rng);
+        TjexOCR ocr;
+        TjexOCRInspector ins(ocr);
+        ocr.SetMatchMethod(round % 2 ? OMM_ALLPIXELS : OMM_FEATUREPIXELS);
+        ocr.SetUseAspect(round % 4 < 2);
+        ins.MMX() = round % 3 != 0;
+        ocr.SetImage(sheet.get());
+        ocr.LocateGlyphs();
+        std::vector<TRect> trained;
+        TRect r;
+        for (int code = ocr.GetFirstGlyph(r); code != 0; code = ocr.GetNextGlyph(r))
+            if (ocr.AddGlyph(char16_t(u'a' + trained.size() % 26), OGG_ALL, r) >= 0)
+                trained.push_back(r);
+        ASSERT_GT(trained.size(), 10u);
+        rtl::TMemoryStream saved;
+        ocr.SaveToStream(&saved);
+        const std::vector<uint8_t> savedBytes = saved.Bytes();
+
+        ocr.SetImage(page.get());
+        ocr.LocateGlyphs();
+        std::vector<TRect> read;
+        for (int code = ocr.GetFirstGlyph(r); code != 0; code = ocr.GetNextGlyph(r))
+            read.push_back(r);
+        ASSERT_FALSE(read.empty());
+        // Every glyph of the page against the library, each time after
+        // the library has changed and been searched once since.
+        auto readAll = [&](const std::string& step) {
+            for (size_t i = 0; i < read.size(); ++i) {
+                ocr.ResizeGlyph(read[i]);
+                ExpectComponentAsPlainWalk(ocr, step + ", glyph " + std::to_string(i));
+                ocr.ResizeGlyph(read[i]);
+                ExpectComponentAsPlainWalk(ocr, step + " again, glyph " + std::to_string(i));
+            }
+        };
+        readAll("trained");
+        ocr.DeleteGlyph(0);
+        ocr.DeleteGlyph(ocr.NoGlyph() / 2);
+        readAll("deleted");
+        // A replaced duplicate leaves its index and joins at the end.
+        ocr.SetReplaceGlyph(true);
+        ocr.SetImage(sheet.get());
+        ocr.LocateGlyphs();
+        ASSERT_GE(ocr.AddGlyph(u'#', OGG_ALL, trained[trained.size() / 2]), 0);
+        ocr.SetImage(page.get());
+        ocr.LocateGlyphs();
+        readAll("replaced");
+        // Adding a page glyph to the library makes it a top score.
+        ocr.AddGlyph(u'+', OGG_ALL, read[read.size() / 2]);
+        readAll("added");
+        ocr.ClearGlyphs();
+        readAll("cleared");
+        rtl::TMemoryStream in(savedBytes);
+        ocr.LoadFromStream(&in);
+        ocr.SetImage(page.get());
+        ocr.LocateGlyphs();
+        ins.MMX() = round % 3 != 0;
+        ASSERT_EQ(ocr.NoGlyph(), trained.size());
+        readAll("loaded");
+    }
+}
