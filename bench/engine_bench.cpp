@@ -1,6 +1,7 @@
 // Throughput of the engine's stages on the standard page (3000 glyphs) with
-// the standard library (95 glyphs): location, normalisation, both matching
-// functions with the scalar and the packed counting loop, and ReadText.
+// the standard library (95 glyphs): binarisation, location, normalisation,
+// both matching functions with the scalar and the packed counting loop, and
+// ReadText.
 #include "BenchPages.h"
 #include "Benchmarks.h"
 
@@ -48,6 +49,17 @@ void BM_LocateGlyphs(benchmark::State& state)
         rd.Ocr.LocateGlyphs();
     state.counters["MPixel/s"] = PerSecond(rd.Pixels(), 1e6);
     state.counters["glyphs/s"] = PerSecond(double(rd.Pg.Glyphs));
+}
+
+// Otsu's level and the binarised page, into the same image every time.
+void BM_Threshold(benchmark::State& state)
+{
+    Reader rd(1);
+    for (auto _ : state) {
+        rd.Ocr.Threshold();
+        benchmark::ClobberMemory();
+    }
+    state.counters["MPixel/s"] = PerSecond(rd.Pixels(), 1e6);
 }
 
 void BM_ResizeGlyph(benchmark::State& state)
@@ -111,6 +123,7 @@ void BM_ReadText(benchmark::State& state, bool packed)
 
 void RegisterStageBenchmarks()
 {
+    benchmark::RegisterBenchmark("Threshold", BM_Threshold)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LocateGlyphs", BM_LocateGlyphs)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ResizeGlyph", BM_ResizeGlyph)->Unit(benchmark::kMillisecond);
     for (uint16_t side : {uint16_t(0), uint16_t(16), uint16_t(32)}) {

@@ -26,6 +26,30 @@ uint8_t Luminance(uint8_t r, uint8_t g, uint8_t b)
     return uint8_t((299u * r + 587u * g + 114u * b + 500u) / 1000u);
 }
 
+// Pixels per palette index. Four partial histograms, so that runs of one
+// index (most of a page) do not wait on increments of the same counter.
+std::array<uint64_t, 256> CountIndices(const TjexImage& img)
+{
+    std::array<std::array<uint64_t, 256>, 4> part{};
+    const size_t w = size_t(img.GetWidth());
+    for (int32_t y = 0; y < img.GetHeight(); ++y) {
+        const uint8_t* row = img.GetScanLine(y);
+        size_t x = 0;
+        for (; x + 4 <= w; x += 4) {
+            ++part[0][row[x]];
+            ++part[1][row[x + 1]];
+            ++part[2][row[x + 2]];
+            ++part[3][row[x + 3]];
+        }
+        for (; x < w; ++x)
+            ++part[0][row[x]];
+    }
+    std::array<uint64_t, 256> hist{};
+    for (size_t i = 0; i < 256; ++i)
+        hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
+    return hist;
+}
+
 } // namespace
 
 uint16_t TjexImageColor::OtsuLevel(const std::array<uint64_t, 256>& Histogram)
@@ -95,14 +119,37 @@ TjexErrorCode TjexImageColor::Threshold(TjexThreshold Method, uint16_t& Level, u
     if (bpp == 0 || w == 0 || h == 0)
         return EC_OK;
 
+    uint32_t level = Level;
+    if (fmt == IF_GREY8) {
+        // A palette image needs no luminance per pixel: the histogram is
+        // taken over palette indices and folded through the palette's
+        // luminance, and the output is one table lookup per pixel.
+        if (Method == TH_OTSU) {
+            const std::array<uint64_t, 256> byIndex = CountIndices(*src);
+            std::array<uint64_t, 256> hist{};
+            for (size_t i = 0; i < 256; ++i)
+                hist[lum[i]] += byIndex[i];
+            Level = OtsuLevel(hist);
+            level = Level;
+        } else if (Method == TH_NONE) {
+            level = 128;
+        }
+        std::array<uint8_t, 256> map{};
+        for (size_t i = 0; i < 256; ++i)
+            map[i] = lum[i] < level ? black : white;
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* row = src->GetScanLine(y);
+            uint8_t* out = res->GetScanLine(y);
+            for (int32_t x = 0; x < w; ++x)
+                out[x] = map[row[x]];
+        }
+        return EC_OK;
+    }
+
     auto pixelLum = [&](const uint8_t* row, int32_t x) -> uint8_t {
-        if (fmt == IF_GREY8)
-            return lum[row[x]];
         const uint8_t* p = row + size_t(x) * size_t(bpp);
         return Luminance(p[2], p[1], p[0]);
     };
-
-    uint32_t level = Level;
     if (Method == TH_OTSU) {
         std::array<uint64_t, 256> hist{};
         for (int32_t y = 0; y < h; ++y) {
