@@ -2,6 +2,8 @@
 // works, and every broken file gives one line naming it and the reason.
 #include "Fixtures.h"
 
+#include <algorithm>
+
 using namespace jex::tooltest;
 
 namespace {
@@ -38,6 +40,18 @@ TEST_F(ImageFiles, EveryKindReadsTheSameText)
     for (const std::string Magic : {"P1", "P2", "P4", "P5", "P6"})
         Kinds.push_back({Magic + ".pnm", [&, Magic](const std::string& P) { WritePnm(Page, P, Magic); }});
     Kinds.push_back({"P5-16.pgm", [&](const std::string& P) { WritePnm(Page, P, "P5", 65535); }});
+    // Samples are scaled from any maxval, not only 255 and 65535.
+    Kinds.push_back({"P5-100.pgm", [&](const std::string& P) { WritePnm(Page, P, "P5", 100); }});
+    Kinds.push_back({"P2-1000.pgm", [&](const std::string& P) { WritePnm(Page, P, "P2", 1000); }});
+    Kinds.push_back({"P5-1.pgm", [&](const std::string& P) { WritePnm(Page, P, "P5", 1); }});
+    // A plain PBM may run its bits together, as pnmtoplainpnm writes them.
+    Kinds.push_back({"P1-packed.pbm", [&](const std::string& P) {
+                         WritePnm(Page, P, "P1");
+                         std::string Text = ReadFileText(P);
+                         const size_t Body = Text.find('\n', Text.find('\n', Text.find('\n') + 1) + 1);
+                         Text.erase(std::remove(Text.begin() + std::ptrdiff_t(Body), Text.end(), ' '), Text.end());
+                         WriteFileText(P, Text);
+                     }});
     for (const int Depth : {1, 8, 32})
         Kinds.push_back({"page" + std::to_string(Depth) + ".bmp",
                          [&, Depth](const std::string& P) { WriteLeptonica(Page, P, IFF_BMP, Depth); }});
@@ -101,6 +115,14 @@ TEST_F(ImageFiles, BrokenFilesFailWithOneLineNamingFileAndReason)
         {"text.png", "this is not an image\n", "not an image"},
         {"cut.png", Png.substr(0, Png.size() * 2 / 3), "truncated"},
         {"cut.pgm", ReadFileText(Pgm).substr(0, ReadFileText(Pgm).size() / 2), "truncated"},
+        // A plain header promising far more than its body holds is refused
+        // before the image is allocated.
+        {"short-plain.pgm", "P2\n15000 15000\n255\n1 2 3\n", "truncated"},
+        {"cut-plain.ppm", "P3\n1 1\n255\n1 2\n", "truncated"},
+        // The PNM reader's own complaints come back as ours, on one line.
+        {"junk.pgm", "P2\n2 1\n255\n1 x\n", "damaged"},
+        {"over-maxval.pgm", "P2\n2 1\n7\n1 9\n", "damaged"},
+        {"no-maxval.pgm", "P5\n2 1\n0\n\x01\x02", "damaged"},
         {"cut.bmp", ReadFileText(Bmp).substr(0, ReadFileText(Bmp).size() / 2), "truncated"},
         {"page.tif", ReadFileText(Tif), "unsupported image format"},
         {"huge.png", PngHeaderOnly(30000, 30000), "too large"},

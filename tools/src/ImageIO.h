@@ -1,5 +1,5 @@
-// Image files for the tool: reading PNG, PNM and BMP through
-// Leptonica into TjexImage, and writing PNG.
+// Image files for the tool: reading PNG, PNM and BMP into TjexImage, and
+// writing PNG.
 #pragma once
 
 #include "jexImage.h"

@@ -1,0 +1,157 @@
+// PNM decoding with libnetpbm over the bytes in memory. libnetpbm reports a
+// failure through a global hook and then longjmps (or exits when no jump
+// buffer is set), so every call into it holds one lock and runs under setjmp.
+#include "PnmDecode.h"
+
+#include "ImageIO.h"
+
+#include <netpbm/pam.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <mutex>
+
+namespace jex::tools {
+
+namespace {
+
+// libnetpbm's message and jump-buffer hooks are process-wide.
+std::mutex& NetpbmLock()
+{
+    static std::mutex M;
+    return M;
+}
+
+// The last error libnetpbm reported; written only under NetpbmLock.
+std::string& NetpbmError()
+{
+    static std::string E;
+    return E;
+}
+
+void OnNetpbmError(const char* Message)
+{
+    NetpbmError() = Message ? Message : "damaged file";
+}
+
+void OnNetpbmMessage(const char*) {}
+
+// Everything the decoding allocates, reached from here so that a longjmp out
+// of libnetpbm leaks nothing.
+struct Decoder {
+    std::span<const uint8_t> Data;
+    FILE* File = nullptr;
+    struct pam Pam {};
+    tuple* Row = nullptr;
+    std::unique_ptr<TjexImage> Image;
+    ~Decoder()
+    {
+        if (Row)
+            pnm_freepamrow(Row);
+        if (File)
+            std::fclose(File);
+    }
+};
+
+// Remaining bytes after the header must hold the pixels the header
+// promises: a raw row has a fixed size, a plain sample takes one byte at
+// least. libnetpbm would only find out once the image is allocated.
+bool BodyCanHold(const Decoder& D, long HeaderEnd)
+{
+    if (HeaderEnd < 0 || size_t(HeaderEnd) > D.Data.size())
+        return false;
+    const uint64_t Left = D.Data.size() - size_t(HeaderEnd);
+    const uint64_t W = uint64_t(D.Pam.width), H = uint64_t(D.Pam.height), Depth = D.Pam.depth;
+    uint64_t Row = W * Depth;
+    if (D.Pam.format == RPBM_FORMAT)
+        Row = (W + 7) / 8;
+    else if (D.Pam.format == RPGM_FORMAT || D.Pam.format == RPPM_FORMAT)
+        Row = W * Depth * D.Pam.bytes_per_sample;
+    return Row * H <= Left;
+}
+
+// Runs Step with libnetpbm's failures caught: false when it reported one.
+// Step must hold no object with a destructor, since a failure leaves it by
+// longjmp.
+template <typename F>
+bool Guarded(F&& Step)
+{
+    jmp_buf Jump;
+    jmp_buf* Previous = nullptr;
+    pm_setjmpbufsave(&Jump, &Previous);
+    if (setjmp(Jump)) {
+        pm_setjmpbuf(Previous);
+        return false;
+    }
+    Step();
+    pm_setjmpbuf(Previous);
+    return true;
+}
+
+uint8_t Scaled(sample Value, sample MaxVal)
+{
+    return Value >= MaxVal ? 255 : uint8_t((Value * 255 + MaxVal / 2) / MaxVal);
+}
+
+} // namespace
+
+bool IsPnm(std::span<const uint8_t> Data)
+{
+    return Data.size() >= 2 && Data[0] == 'P' && Data[1] >= '1' && Data[1] <= '6';
+}
+
+std::unique_ptr<TjexImage> DecodePnm(std::span<const uint8_t> Data, const std::string& Name)
+{
+    std::lock_guard Lock(NetpbmLock());
+    static const bool Hooked = [] {
+        pm_setusererrormsgfn(OnNetpbmError);
+        pm_setusermessagefn(OnNetpbmMessage);
+        return true;
+    }();
+    (void)Hooked;
+
+    Decoder D;
+    D.Data = Data;
+    // libnetpbm only reads through it, so the const bytes are never written.
+    D.File = fmemopen(const_cast<uint8_t*>(Data.data()), Data.size(), "rb");
+    if (!D.File)
+        throw std::bad_alloc();
+    if (!Guarded([&] { pnm_readpaminit(D.File, &D.Pam, PAM_STRUCT_SIZE(tuple_type)); }))
+        throw ToolError(Name + ": truncated or damaged PNM file");
+    CheckImageSize(Name, D.Pam.width, D.Pam.height);
+    if (D.Pam.maxval == 0 || D.Pam.depth == 0)
+        throw ToolError(Name + ": damaged PNM file");
+    if (!BodyCanHold(D, std::ftell(D.File)))
+        throw ToolError(Name + ": truncated image file");
+
+    const int W = D.Pam.width, H = D.Pam.height;
+    D.Image = std::make_unique<TjexImage>();
+    D.Image->SetImageFormat(IF_GREY8);
+    D.Image->SetSize(W, H);
+    D.Image->CreateGreyPalette();
+    if (!Guarded([&] { D.Row = pnm_allocpamrow(&D.Pam); }))
+        throw std::bad_alloc();
+    const bool Colour = D.Pam.depth >= 3;
+    const sample MaxVal = D.Pam.maxval;
+    const bool Read = Guarded([&] {
+        for (int Y = 0; Y < H; ++Y) {
+            pnm_readpamrow(&D.Pam, D.Row);
+            uint8_t* Out = D.Image->GetScanLine(Y);
+            for (int X = 0; X < W; ++X) {
+                const tuple T = D.Row[X];
+                if (Colour) {
+                    const int R = Scaled(T[0], MaxVal), G = Scaled(T[1], MaxVal), B = Scaled(T[2], MaxVal);
+                    Out[X] = uint8_t((77 * R + 150 * G + 29 * B + 128) >> 8);
+                } else {
+                    Out[X] = Scaled(T[0], MaxVal);
+                }
+            }
+        }
+    });
+    if (!Read)
+        throw ToolError(Name + (NetpbmError().find("EOF") != std::string::npos ? ": truncated PNM file"
+                                                                                : ": damaged PNM file (" + NetpbmError() + ")"));
+    return std::move(D.Image);
+}
+
+} // namespace jex::tools
