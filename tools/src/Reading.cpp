@@ -4,6 +4,7 @@
 
 #include "ImageIO.h"
 #include "LibraryFile.h"
+#include "QuoteMarks.h"
 #include "Utf.h"
 #include "WordGaps.h"
 
@@ -86,6 +87,15 @@ void SpaceByGaps(LineResult& Line)
     }
 }
 
+// The line's string from its glyphs alone, without spaces.
+void Spell(LineResult& Line)
+{
+    Line.Text.clear();
+    for (const auto& G : Line.Glyphs)
+        if (G.Character)
+            Line.Text += G.Character;
+}
+
 } // namespace
 
 void AddImageOptions(CLI::App& Command, ImageOptions& Options, bool AutoScale)
@@ -139,7 +149,8 @@ void AddReadOptions(CLI::App& Command, ReadOptions& Options)
     Command
         .add_option("--spaces", Options.Spaces,
                     "Word spaces: auto (from each line's own gaps), engine (one space width for the page, as "
-                    "the engine's AddSpaces) or none")
+                    "the engine's AddSpaces, and the engine's strings exactly: a double quote stays two "
+                    "single quotes) or none")
         ->check(CLI::IsMember({"auto", "engine", "none"}))
         ->type_name("auto|engine|none")
         ->capture_default_str();
@@ -295,8 +306,14 @@ PageResult PageReader::Read(const TjexImage& Image)
         LineResult Line;
         Line.Text = FOcr->GetString(int32_t(I));
         Line.Glyphs = std::move(Glyphs[I]);
-        if (FOptions.Spaces == "auto")
-            SpaceByGaps(Line);
+        // The engine's own strings stay as they are with its own spaces.
+        if (FOptions.Spaces != "engine") {
+            JoinQuoteMarks(Line.Glyphs);
+            if (FOptions.Spaces == "auto")
+                SpaceByGaps(Line);
+            else
+                Spell(Line);
+        }
         Page.Lines.push_back(std::move(Line));
     }
     return Page;
