@@ -48,6 +48,11 @@ inline uint64_t PatternSize(uint16_t Height, uint16_t Width)
     return (uint64_t(Height) * uint64_t(Width) + 7) / 8 * 8;
 }
 
+// Outside background of a pattern of at most 64 cells: every background
+// cell (1) that background cells connect to the border becomes 2, as the
+// flood fill from each border cell does, on a 64-bit board.
+void MarkOutsideBackground(uint8_t* pat, int32_t gw, int32_t gh); // sides below 64
+
 // CPUID leaf 1, EDX bit 23.
 bool ProbeMMX();
 

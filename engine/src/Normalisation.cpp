@@ -3,6 +3,7 @@
 #include "Internal.h"
 
 #include <algorithm>
+#include <array>
 
 namespace jex {
 
@@ -22,9 +23,12 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
     if (FImageResize->GetHeight() < gh)
         FImageResize->SetHeight(gh);
     // Only the first gw columns of the first gh rows are ever used, so only
-    // they are cleared; the rest of the surface is never read.
+    // they are cleared; the rest of the surface is never read. Its rows are
+    // one block, so they are reached by stride rather than per-row calls.
+    uint8_t* const scratch = FImageResize->GetScanLine(0);
+    const size_t scratchStride = size_t(FImageResize->BytesPerLine());
     for (int32_t r = 0; r < gh; ++r)
-        std::fill_n(FImageResize->GetScanLine(r), size_t(gw), uint8_t(0));
+        std::fill_n(scratch + size_t(r) * scratchStride, size_t(gw), uint8_t(0));
 
     const bool wider = fx > 1.0f, taller = fy > 1.0f;
     if (wider)
@@ -32,22 +36,38 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
     if (taller)
         fy = float(1.0 / double(fy));
 
+    const int64_t imgW = FImage ? FImage->GetWidth() : 0, imgH = FImage ? FImage->GetHeight() : 0;
+    const uint8_t* const image = FImage && imgH > 0 ? FImage->GetScanLine(0) : nullptr;
+    const size_t imageStride = FImage ? size_t(FImage->BytesPerLine()) : 0;
+    // Source columns outside the image hold no ink.
+    const int64_t cFrom = std::max<int64_t>(0, -int64_t(Position.Left));
+    const int64_t cTo = std::min<int64_t>(w, imgW - Position.Left);
+    // The pattern column of every source column when the glyph is wider than
+    // the pattern, worked out once instead of per ink pixel and row. A span
+    // too long for the table (only rectangles far outside any glyph size)
+    // rounds per pixel.
+    constexpr int64_t TableColumns = 4096;
+    std::array<uint8_t, TableColumns> columnOf;
+    const bool useTable = wider && cTo - cFrom <= TableColumns;
+    if (useTable)
+        for (int64_t c = cFrom; c < cTo; ++c)
+            columnOf[size_t(c - cFrom)] =
+                uint8_t(std::min<int64_t>(detail::RoundHalfEven(double(c) * double(fx)), gw - 1));
+
     auto markRow = [&](int64_t srcRow, int32_t patRow) {
-        if (!FImage || srcRow < 0 || srcRow >= FImage->GetHeight())
+        if (!image || srcRow < 0 || srcRow >= imgH)
             return;
-        const uint8_t* src = FImage->GetScanLine(int32_t(srcRow));
-        if (!src)
-            return;
-        uint8_t* dst = FImageResize->GetScanLine(patRow);
-        const int64_t imgW = FImage->GetWidth();
-        // Source columns outside the image hold no ink.
-        const int64_t cFrom = std::max<int64_t>(0, -int64_t(Position.Left));
-        const int64_t cTo = std::min<int64_t>(w, imgW - Position.Left);
+        const uint8_t* src = image + size_t(srcRow) * imageStride;
+        uint8_t* dst = scratch + size_t(patRow) * scratchStride;
         if (!wider) {
             const int64_t cEnd = std::min<int64_t>(cTo, gw);
             for (int64_t c = cFrom; c < cEnd; ++c)
                 if (src[Position.Left + c] == FColorIndex)
                     dst[c] = 1;
+        } else if (useTable) {
+            for (int64_t c = cFrom; c < cTo; ++c)
+                if (src[Position.Left + c] == FColorIndex)
+                    dst[columnOf[size_t(c - cFrom)]] = 1;
         } else {
             for (int64_t c = cFrom; c < cTo; ++c)
                 if (src[Position.Left + c] == FColorIndex) {
@@ -68,7 +88,7 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
             // Only source rows inside the image can hold ink; a huge
             // rectangle is not walked row by row outside it.
             const int64_t tFrom = std::max<int64_t>(0, -int64_t(Position.Top));
-            const int64_t tTo = std::min<int64_t>(h, int64_t(FImage->GetHeight()) - Position.Top);
+            const int64_t tTo = std::min<int64_t>(h, imgH - Position.Top);
             for (int64_t t = tFrom; t < tTo; ++t) {
                 const int64_t pr = std::min<int64_t>(detail::RoundHalfEven(double(t) * double(fy)), gh - 1);
                 markRow(int64_t(Position.Top) + t, int32_t(pr));
@@ -78,25 +98,29 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
 
     uint8_t* pat = FGlyphResize.Pattern;
     for (int32_t r = 0; r < gh; ++r) {
-        const uint8_t* scratch = FImageResize->GetScanLine(r);
+        const uint8_t* row = scratch + size_t(r) * scratchStride;
         for (int32_t c = 0; c < gw; ++c)
-            pat[size_t(r) * size_t(gw) + size_t(c)] = scratch[c] ? 0 : 1;
+            pat[size_t(r) * size_t(gw) + size_t(c)] = row[c] ? 0 : 1;
     }
 
     if (FMatchMethod == OMM_FEATUREPIXELS) {
-        auto at = [&](int32_t c, int32_t r) -> uint8_t& { return pat[size_t(r) * size_t(gw) + size_t(c)]; };
-        for (int32_t c = 0; c < gw; ++c)
-            if (at(c, 0) == 1)
-                FillValue(c, 0, 2);
-        for (int32_t c = 0; c < gw; ++c)
-            if (at(c, gh - 1) == 1)
-                FillValue(c, gh - 1, 2);
-        for (int32_t r = 1; r < gh; ++r)
-            if (at(0, r) == 1)
-                FillValue(0, r, 2);
-        for (int32_t r = 1; r < gh; ++r)
-            if (at(gw - 1, r) == 1)
-                FillValue(gw - 1, r, 2);
+        if (gw < 64 && gh < 64 && gw * gh <= 64) {
+            detail::MarkOutsideBackground(pat, gw, gh);
+        } else {
+            auto at = [&](int32_t c, int32_t r) -> uint8_t& { return pat[size_t(r) * size_t(gw) + size_t(c)]; };
+            for (int32_t c = 0; c < gw; ++c)
+                if (at(c, 0) == 1)
+                    FillValue(c, 0, 2);
+            for (int32_t c = 0; c < gw; ++c)
+                if (at(c, gh - 1) == 1)
+                    FillValue(c, gh - 1, 2);
+            for (int32_t r = 1; r < gh; ++r)
+                if (at(0, r) == 1)
+                    FillValue(0, r, 2);
+            for (int32_t r = 1; r < gh; ++r)
+                if (at(gw - 1, r) == 1)
+                    FillValue(gw - 1, r, 2);
+        }
     }
 
     FGlyphResize.Aspect = w <= 0 ? 1.0f : float(double(h) / double(w));
@@ -134,4 +158,37 @@ void TjexOCR::FillValue(int32_t Column, int32_t Row, uint8_t Value)
     }
 }
 
+namespace detail {
+
+void MarkOutsideBackground(uint8_t* pat, int32_t gw, int32_t gh)
+{
+    const int32_t n = gw * gh;
+    if (gw <= 0 || gh <= 0 || gw >= 64 || gh >= 64 || n > 64)
+        return;
+    const uint64_t all = n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+    uint64_t background = 0, firstColumn = 0;
+    for (int32_t k = 0; k < n; ++k)
+        background |= uint64_t(pat[k] == 1) << k;
+    for (int32_t r = 0; r < gh; ++r)
+        firstColumn |= uint64_t(1) << (r * gw);
+    const uint64_t lastColumn = firstColumn << (gw - 1);
+    const uint64_t firstRow = (uint64_t(1) << gw) - 1, lastRow = firstRow << ((gh - 1) * gw);
+    const uint64_t border = (firstColumn | lastColumn | firstRow | lastRow) & all;
+    // Grow the border's background through background neighbours until it
+    // stops: the cells the flood fill from every border cell reaches.
+    uint64_t reached = background & border;
+    for (;;) {
+        const uint64_t grown = (reached | ((reached << 1) & ~firstColumn) | ((reached >> 1) & ~lastColumn) |
+                                (reached << gw) | (reached >> gw)) &
+                               background;
+        if (grown == reached)
+            break;
+        reached = grown;
+    }
+    for (int32_t k = 0; k < n; ++k)
+        if ((reached >> k) & 1)
+            pat[k] = 2;
+}
+
+} // namespace detail
 } // namespace jex

@@ -1,0 +1,150 @@
+// Normalisation against its rule worked out pixel by pixel in the test:
+// random pages, rectangles (inside, across the edges, far too wide) and
+// pattern sizes, both methods; and the 64-cell board of the outside fill
+// against a plain flood fill.
+#include "../../engine/src/Internal.h"
+#include "Inspector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace jex;
+
+namespace {
+
+// Background (1) reachable from the border through background becomes 2.
+void FloodFromBorder(std::vector<uint8_t>& pat, int32_t gw, int32_t gh)
+{
+    std::deque<std::pair<int32_t, int32_t>> todo;
+    for (int32_t r = 0; r < gh; ++r)
+        for (int32_t c = 0; c < gw; ++c)
+            if ((r == 0 || c == 0 || r == gh - 1 || c == gw - 1) && pat[size_t(r * gw + c)] == 1) {
+                pat[size_t(r * gw + c)] = 2;
+                todo.push_back({c, r});
+            }
+    while (!todo.empty()) {
+        const auto [c, r] = todo.front();
+        todo.pop_front();
+        for (const auto& [dc, dr] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+            const int32_t nc = c + dc, nr = r + dr;
+            if (nc >= 0 && nr >= 0 && nc < gw && nr < gh && pat[size_t(nr * gw + nc)] == 1) {
+                pat[size_t(nr * gw + nc)] = 2;
+                todo.push_back({nc, nr});
+            }
+        }
+    }
+}
+
+// The pattern of the rectangle by the nearest-sample rule, one source pixel
+// at a time; fill bytes are 2.
+std::vector<uint8_t> ByRule(const TjexImage& img, uint8_t ink, const TRect& p, int32_t gw, int32_t gh, bool feature,
+                            uint32_t size)
+{
+    const int64_t w = int64_t(p.Right) - p.Left + 1, h = int64_t(p.Bottom) - p.Top + 1;
+    float fx = float(double(w - 1) / double(gw - 1)), fy = float(double(h - 1) / double(gh - 1));
+    const bool wider = fx > 1.0f, taller = fy > 1.0f;
+    if (wider)
+        fx = float(1.0 / double(fx));
+    if (taller)
+        fy = float(1.0 / double(fy));
+    std::vector<uint8_t> marks(size_t(gw * gh), 0);
+    auto markRow = [&](int64_t y, int32_t pr) {
+        if (y < 0 || y >= img.GetHeight())
+            return;
+        for (int64_t c = 0; c < w; ++c) {
+            const int64_t x = p.Left + c;
+            if (x < 0 || x >= img.GetWidth() || img.GetScanLine(int32_t(y))[x] != ink)
+                continue;
+            const int64_t pc = wider ? std::min<int64_t>(detail::RoundHalfEven(double(c) * double(fx)), gw - 1) : c;
+            if (pc < gw)
+                marks[size_t(pr * gw + pc)] = 1;
+        }
+    };
+    if (w > 0 && h > 0) {
+        if (!taller) {
+            for (int32_t i = 0; i < gh; ++i) {
+                const int64_t t = detail::RoundHalfEven(double(i) * double(fy));
+                if (t >= 0 && t < h)
+                    markRow(p.Top + t, i);
+            }
+        } else {
+            for (int64_t t = 0; t < h; ++t)
+                markRow(p.Top + t, int32_t(std::min<int64_t>(detail::RoundHalfEven(double(t) * double(fy)), gh - 1)));
+        }
+    }
+    std::vector<uint8_t> pat(size, 2);
+    for (size_t k = 0; k < marks.size(); ++k)
+        pat[k] = marks[k] ? 0 : 1;
+    if (feature) {
+        std::vector<uint8_t> grid(pat.begin(), pat.begin() + gw * gh);
+        FloodFromBorder(grid, gw, gh);
+        std::copy(grid.begin(), grid.end(), pat.begin());
+    }
+    return pat;
+}
+
+} // namespace
+
+TEST(NormalisationRule, OutsideBoardMatchesTheFloodFill)
+{
+    std::mt19937 rng(64);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int32_t gh = 1; gh < 64; ++gh)
+        for (int32_t gw = 1; gw < 64 && gw * gh <= 64; ++gw)
+            for (int round = 0; round < 20; ++round) {
+                const int inkShare = pick(0, 4);
+                std::vector<uint8_t> pat(size_t(gw * gh));
+                for (uint8_t& b : pat)
+                    b = pick(0, 4) < inkShare ? 0 : 1;
+                std::vector<uint8_t> want = pat;
+                FloodFromBorder(want, gw, gh);
+                detail::MarkOutsideBackground(pat.data(), gw, gh);
+                ASSERT_EQ(pat, want) << gw << " x " << gh << ", round " << round;
+            }
+}
+
+TEST(NormalisationRule, PatternsFollowThePixelRule)
+{
+    std::mt19937 rng(813);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // 8 x 6 and 5 x 5 fit the 64-cell board; 16 x 16 and 9 x 8 take the fill.
+    const std::pair<uint16_t, uint16_t> sizes[] = {{8, 6}, {5, 5}, {16, 16}, {9, 8}, {3, 3}};
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        // Every tenth page is wider than the column table, with rectangles to match.
+        const bool huge = round % 10 == 9;
+        const int32_t iw = huge ? 4200 : pick(1, 60), ih = huge ? 6 : pick(1, 40);
+        auto img = test::BlankImage(iw, ih);
+        for (int32_t y = 0; y < ih; ++y)
+            for (int32_t x = 0; x < iw; ++x)
+                if (pick(0, 2) == 0)
+                    img->GetScanLine(y)[x] = 0;
+        TjexOCR ocr;
+        TjexOCRInspector ins(ocr);
+        const auto [gh, gw] = sizes[size_t(pick(0, 4))];
+        ocr.SetGlyphHeight(gh);
+        ocr.SetGlyphWidth(gw);
+        ocr.SetImage(img.get());
+        for (int k = 0; k < 40; ++k) {
+            const bool feature = pick(0, 1) == 0;
+            ocr.SetMatchMethod(feature ? OMM_FEATUREPIXELS : OMM_ALLPIXELS);
+            TRect r;
+            r.Left = pick(-5, iw + 2);
+            r.Top = pick(-5, ih + 2);
+            r.Right = r.Left + (huge ? pick(4000, 4400) : pick(0, 30));
+            r.Bottom = r.Top + pick(0, huge ? 8 : 30);
+            const TjexGlyph& g = *ocr.ResizeGlyph(r);
+            const std::vector<uint8_t> got(g.Pattern, g.Pattern + g.Size);
+            ASSERT_EQ(got, ByRule(*img, ins.ColorIndex(), r, gw, gh, feature, g.Size))
+                << "rectangle " << r.Left << "," << r.Top << " - " << r.Right << "," << r.Bottom << " pattern "
+                << gw << " x " << gh << (feature ? " feature" : " all pixels");
+            const float aspect = float(double(r.Bottom - r.Top + 1) / double(r.Right - r.Left + 1));
+            ASSERT_EQ(std::memcmp(&g.Aspect, &aspect, 4), 0);
+        }
+    }
+}
