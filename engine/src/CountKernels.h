@@ -21,10 +21,12 @@ inline MatchCounts CountScalar(const uint8_t* a, const uint8_t* b, size_t n)
 {
     MatchCounts c;
     if constexpr (Feature) {
+        // Bitwise rather than short-circuit tests: no branch per byte.
         for (size_t i = 0; i < n; ++i) {
-            const bool counted = a[i] < 2 || b[i] < 2;
-            c.Equal += counted && a[i] == b[i];
-            c.Different += counted && a[i] != b[i];
+            const unsigned counted = unsigned(a[i] < 2) | unsigned(b[i] < 2);
+            const unsigned equal = unsigned(a[i] == b[i]);
+            c.Equal += counted & equal;
+            c.Different += counted & (equal ^ 1u);
         }
     } else {
         for (size_t i = 0; i < n; ++i)
