@@ -38,13 +38,16 @@ void TjexOCR::LocateGlyphsOnLine(uint16_t Index)
     const int32_t y1 = std::max(line.y1, 0);
     const int32_t y2 = std::min(line.y2, FImage->GetHeight());
 
+    // A local copy: a store through a byte pointer could alias the member,
+    // which would have it reloaded for every pixel.
+    const uint8_t ink = FColorIndex;
     std::vector<int32_t> C(size_t(width), 0);
     for (int32_t y = y1; y < y2; ++y) {
         const uint8_t* row = FImage->GetScanLine(y);
         if (!row)
             continue;
         for (int32_t x = x1; x <= x2; ++x)
-            C[size_t(x)] += row[x] == FColorIndex;
+            C[size_t(x)] += row[x] == ink;
     }
 
     uint8_t* cp = line.CharPos;
@@ -74,7 +77,7 @@ void TjexOCR::LocateGlyphsOnLine(uint16_t Index)
             if (!row)
                 continue;
             for (int32_t xx = x1 + 1; xx <= x2; ++xx)
-                P[size_t(xx)] += row[xx] == FColorIndex && row[xx - 1] == FColorIndex;
+                P[size_t(xx)] += int32_t(row[xx] == ink) & int32_t(row[xx - 1] == ink);
         }
         int64_t S = 0, k = 0;
         for (int32_t xx = x1 + 1; xx <= x2; ++xx)

@@ -25,22 +25,23 @@ void TjexOCR::LocateTextLines()
 
     std::vector<int32_t> count(size_t(height), 0), first(size_t(height), 0), last(size_t(height), 0);
 
+    const uint8_t ink = FColorIndex; // kept out of memory for the counting loop
     for (int32_t y = top; y < bottom; ++y) {
         const uint8_t* row = FImage->GetScanLine(y);
         if (!row)
             continue;
         int32_t n = 0;
         for (int32_t x = left; x < right; ++x)
-            n += row[x] == FColorIndex;
+            n += row[x] == ink;
         count[size_t(y)] = n;
         if (n == 0)
             continue;
         int32_t x = left;
-        while (row[x] != FColorIndex)
+        while (row[x] != ink)
             ++x;
         first[size_t(y)] = x;
         x = right - 1;
-        while (row[x] != FColorIndex)
+        while (row[x] != ink)
             --x;
         last[size_t(y)] = x;
     }
