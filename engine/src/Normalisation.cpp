@@ -54,6 +54,8 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
             columnOf[size_t(c - cFrom)] =
                 uint8_t(std::min<int64_t>(detail::RoundHalfEven(double(c) * double(fx)), gw - 1));
 
+    // Stores through byte pointers could alias the member: a local copy.
+    const uint8_t ink = FColorIndex;
     auto markRow = [&](int64_t srcRow, int32_t patRow) {
         if (!image || srcRow < 0 || srcRow >= imgH)
             return;
@@ -62,15 +64,15 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
         if (!wider) {
             const int64_t cEnd = std::min<int64_t>(cTo, gw);
             for (int64_t c = cFrom; c < cEnd; ++c)
-                if (src[Position.Left + c] == FColorIndex)
+                if (src[Position.Left + c] == ink)
                     dst[c] = 1;
         } else if (useTable) {
             for (int64_t c = cFrom; c < cTo; ++c)
-                if (src[Position.Left + c] == FColorIndex)
+                if (src[Position.Left + c] == ink)
                     dst[columnOf[size_t(c - cFrom)]] = 1;
         } else {
             for (int64_t c = cFrom; c < cTo; ++c)
-                if (src[Position.Left + c] == FColorIndex) {
+                if (src[Position.Left + c] == ink) {
                     const int64_t pc = std::min<int64_t>(detail::RoundHalfEven(double(c) * double(fx)), gw - 1);
                     dst[pc] = 1;
                 }
