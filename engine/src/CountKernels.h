@@ -36,6 +36,22 @@ inline MatchCounts CountScalar(const uint8_t* a, const uint8_t* b, size_t n)
     return c;
 }
 
+// What a packed loop leaves over from position i, by the byte loop (a
+// pattern loaded from a file may have a Size that is no multiple of 8); the
+// pixel method's Different is every position not equal.
+template <bool Feature>
+inline MatchCounts FinishPacked(MatchCounts c, const uint8_t* a, const uint8_t* b, size_t i, size_t n)
+{
+    if (i < n) {
+        const MatchCounts tail = CountScalar<Feature>(a + i, b + i, n - i);
+        c.Equal += tail.Equal;
+        c.Different += tail.Different;
+    }
+    if constexpr (!Feature)
+        c.Different = n - c.Equal;
+    return c;
+}
+
 #ifdef JEX_HAVE_SSE2
 
 // Per-lane 8-bit counters take at most 255 additions before they are folded
@@ -110,15 +126,7 @@ inline MatchCounts CountPacked(const uint8_t* a, const uint8_t* b, size_t n)
         FoldLanes(eqAcc, neAcc, c.Equal, c.Different);
         i += 8;
     }
-    // A pattern loaded from a file may have a Size that is no multiple of 8.
-    if (i < n) {
-        const MatchCounts tail = CountScalar<Feature>(a + i, b + i, n - i);
-        c.Equal += tail.Equal;
-        c.Different += tail.Different;
-    }
-    if constexpr (!Feature)
-        c.Different = n - c.Equal;
-    return c;
+    return FinishPacked<Feature>(c, a, b, i, n);
 }
 
 #else // portable 64-bit words
@@ -161,12 +169,7 @@ inline MatchCounts CountPacked(const uint8_t* a, const uint8_t* b, size_t n)
             c.Equal += unsigned(__builtin_popcountll(eq));
         }
     }
-    const MatchCounts tail = CountScalar<Feature>(a + i, b + i, n - i);
-    c.Equal += tail.Equal;
-    c.Different += tail.Different;
-    if constexpr (!Feature)
-        c.Different = n - c.Equal;
-    return c;
+    return FinishPacked<Feature>(c, a, b, i, n);
 }
 
 #endif
