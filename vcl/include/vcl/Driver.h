@@ -37,8 +37,9 @@ TDriver& Driver();
 // Replaces the current backend (tests); returns the previous one.
 std::unique_ptr<TDriver> SetDriver(std::unique_ptr<TDriver> Driver);
 
-// The backends. CreateX11Driver raises EDriverError when no display can be
-// opened (DisplayName empty: the DISPLAY variable).
+// The backends. CreateX11Driver loads the X11 module on first use and raises
+// EDriverError when it cannot, or when no display can be opened (DisplayName
+// empty: the DISPLAY variable).
 std::unique_ptr<TDriver> CreateHeadlessDriver();
 std::unique_ptr<TDriver> CreateX11Driver(const std::string& DisplayName = {});
 // The backend named by JEX_VCL_BACKEND / DISPLAY, as Driver() would choose it.
