@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace jex::tools {
 
@@ -43,6 +44,7 @@ struct Decoder {
     FILE* File = nullptr;
     struct pam Pam {};
     tuple* Row = nullptr;
+    std::vector<uint8_t> Scale;
     std::unique_ptr<TjexImage> Image;
     ~Decoder()
     {
@@ -88,9 +90,14 @@ bool Guarded(F&& Step)
     return true;
 }
 
-uint8_t Scaled(sample Value, sample MaxVal)
+// Each sample value 0..MaxVal scaled to 0..255, once per image rather than
+// one division per sample.
+std::vector<uint8_t> ScaleTable(sample MaxVal)
 {
-    return Value >= MaxVal ? 255 : uint8_t((Value * 255 + MaxVal / 2) / MaxVal);
+    std::vector<uint8_t> Table(size_t(MaxVal) + 1);
+    for (sample V = 0; V <= MaxVal; ++V)
+        Table[V] = uint8_t((V * 255 + MaxVal / 2) / MaxVal);
+    return Table;
 }
 
 } // namespace
@@ -133,18 +140,23 @@ std::unique_ptr<TjexImage> DecodePnm(std::span<const uint8_t> Data, const std::s
         throw std::bad_alloc();
     const bool Colour = D.Pam.depth >= 3;
     const sample MaxVal = D.Pam.maxval;
+    D.Scale = ScaleTable(MaxVal);
+    const uint8_t* Scale = D.Scale.data();
+    // libnetpbm refuses a sample over maxval; the clamp only keeps the
+    // lookup inside the table whatever it does.
+    auto At = [&](sample V) { return Scale[V > MaxVal ? MaxVal : V]; };
     const bool Read = Guarded([&] {
         for (int Y = 0; Y < H; ++Y) {
             pnm_readpamrow(&D.Pam, D.Row);
             uint8_t* Out = D.Image->GetScanLine(Y);
-            for (int X = 0; X < W; ++X) {
-                const tuple T = D.Row[X];
-                if (Colour) {
-                    const int R = Scaled(T[0], MaxVal), G = Scaled(T[1], MaxVal), B = Scaled(T[2], MaxVal);
-                    Out[X] = uint8_t((77 * R + 150 * G + 29 * B + 128) >> 8);
-                } else {
-                    Out[X] = Scaled(T[0], MaxVal);
+            if (Colour) {
+                for (int X = 0; X < W; ++X) {
+                    const tuple T = D.Row[X];
+                    Out[X] = uint8_t((77 * At(T[0]) + 150 * At(T[1]) + 29 * At(T[2]) + 128) >> 8);
                 }
+            } else {
+                for (int X = 0; X < W; ++X)
+                    Out[X] = At(D.Row[X][0]);
             }
         }
     });
