@@ -87,6 +87,7 @@ inline float WeighByAspect(float score, float g, float w)
 // so that the search walks one compact array.
 struct IndexedGlyph {
     float Aspect = 0.0f;
+    double InvAspect = 0.0; // 1 / Aspect for a positive Aspect
     uint32_t Size = 0;
     const uint8_t* Pattern = nullptr;
     int32_t Index = 0;

@@ -32,15 +32,40 @@ struct Best {
     float Score = 0.0f;
     int Index = -1;
 
-    bool BeatenBy(float score, int index) const
+    // Also asked with an upper bound of a score in double: false means that
+    // no score up to that bound wins.
+    template <class T>
+    bool BeatenBy(T score, int index) const
     {
-        return score > Score || (score == Score && score > 0.0f && index < Index);
+        return score > T(Score) || (score == T(Score) && Score > 0.0f && index < Index);
     }
 };
 
-// Scores never exceed 2 (all counted cells equal) and weighing by aspect
-// keeps their order, so WeighByAspect(2, ...) bounds what a glyph can score
-// before its cells are counted.
+// Upper bounds that take no division, so that most glyphs are ruled out with
+// a few multiplications and only the rest get the exact float score. The
+// roundings of the score and of the aspect weight are each under 2^-23 of
+// the value (plus 2^-149 where a float is subnormal); the margins are far
+// wider: Over on ratios, Tiny per counted cell, TinyBound on bounds, and
+// Under keeps "below the best" strict.
+constexpr double Over = 1.0 + 1.0 / 65536;
+constexpr double Under = 1.0 - 1.0 / 1073741824.0;
+constexpr double Tiny = 1.0 / 1099511627776.0; // 2^-40
+constexpr double TinyBound = 1e-40;
+// Bounds within this factor of the best are worked out exactly.
+constexpr double Near = 1.0 + 1.0 / 1024;
+
+// Counts whose score, weighed by a ratio of at most `ratio`, may reach the
+// best: false only when the exact weighed score is below it.
+inline bool MayReach(const MatchCounts& c, double ratio, const Best& best)
+{
+    const double total = double(c.Equal + c.Different);
+    if (total == 0)
+        return true; // scores 1; the exact path handles it
+    return 2.0 * double(c.Equal) * ratio + total * Tiny >= double(best.Score) * total * Under;
+}
+
+// Scores never exceed 2 (all counted cells equal), so the best possible
+// score of a glyph is its weight times 2.
 constexpr float TopScore = 2.0f;
 
 template <bool Feature, bool Packed>
@@ -51,7 +76,10 @@ Best SearchByIndex(const TjexGlyph& working, const std::vector<IndexedGlyph>& gl
         // Every later glyph has a higher index: none can beat or tie a top score.
         if (best.Score == TopScore)
             break;
-        const float score = ScoreOf(Count<Feature, Packed>(working.Pattern, g.Pattern, std::min(g.Size, working.Size)));
+        const MatchCounts c = Count<Feature, Packed>(working.Pattern, g.Pattern, std::min(g.Size, working.Size));
+        if (!MayReach(c, Over, best))
+            continue;
+        const float score = ScoreOf(c);
         if (best.BeatenBy(score, g.Index))
             best = {score, g.Index};
     }
@@ -73,24 +101,45 @@ Best SearchByAspect(const TjexGlyph& working, const std::vector<IndexedGlyph>& g
                                   [](const IndexedGlyph& g, float a) { return g.Aspect < a; });
     size_t lo = size_t(split - glyphs.begin()), hi = lo;
     const size_t n = glyphs.size();
-    // Exhausted sides bound at -1, below every score.
-    auto boundLo = [&] { return lo > 0 ? WeighByAspect(TopScore, glyphs[lo - 1].Aspect, w) : -1.0f; };
-    auto boundHi = [&] { return hi < n ? WeighByAspect(TopScore, glyphs[hi].Aspect, w) : -1.0f; };
-    float bLo = boundLo(), bHi = boundHi();
+    // Upper bounds of the weight, the smaller aspect over the larger: g / w
+    // below the split, w / g from it on. Exhausted sides bound at -1.
+    const double invW = 1.0 / double(w);
+    auto ratioLo = [&] { return lo > 0 ? double(glyphs[lo - 1].Aspect) * invW * Over : -1.0; };
+    auto ratioHi = [&] { return hi < n ? double(w) * glyphs[hi].InvAspect * Over : -1.0; };
+    double rLo = ratioLo(), rHi = ratioHi();
+    // The exact bound of the last aspect it was needed for: glyphs of one
+    // aspect come one after another on each side.
+    float exactFor = 0.0f, exactBound = 0.0f;
     for (;;) {
-        const bool takeLo = bLo > bHi;
-        const float bound = takeLo ? bLo : bHi;
-        if (bound < best.Score || bound < 0.0f)
+        const bool takeLo = rLo > rHi;
+        const double ratio = takeLo ? rLo : rHi;
+        if (ratio < 0.0)
+            break;
+        const double bound = double(TopScore) * ratio + TinyBound;
+        if (bound < double(best.Score))
             break;
         const IndexedGlyph& g = takeLo ? glyphs[--lo] : glyphs[hi++];
         if (takeLo)
-            bLo = boundLo();
+            rLo = ratioLo();
         else
-            bHi = boundHi();
+            rHi = ratioHi();
         if (!best.BeatenBy(bound, g.Index))
             continue;
-        float score = ScoreOf(Count<Feature, Packed>(working.Pattern, g.Pattern, std::min(g.Size, working.Size)));
-        score = WeighByAspect(score, g.Aspect, w);
+        // Near the best, as every glyph of the winner's aspect is once a top
+        // score is found, the exact bound decides: a tie at a higher index
+        // is then not counted at all.
+        if (bound <= double(best.Score) * Near) {
+            if (g.Aspect != exactFor) {
+                exactFor = g.Aspect;
+                exactBound = WeighByAspect(TopScore, g.Aspect, w);
+            }
+            if (!best.BeatenBy(exactBound, g.Index))
+                continue;
+        }
+        const MatchCounts c = Count<Feature, Packed>(working.Pattern, g.Pattern, std::min(g.Size, working.Size));
+        if (!MayReach(c, ratio, best))
+            continue;
+        const float score = WeighByAspect(ScoreOf(c), g.Aspect, w);
         if (best.BeatenBy(score, g.Index))
             best = {score, g.Index};
     }
@@ -120,7 +169,7 @@ void LibraryIndex::Rebuild(const rtl::TList<GlyphEntry>& library)
     ByIndex.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         const TjexGlyph& g = library.Items(i).Record;
-        ByIndex.push_back({g.Aspect, g.Size, g.Pattern, i});
+        ByIndex.push_back({g.Aspect, g.Aspect > 0.0f ? 1.0 / double(g.Aspect) : 0.0, g.Size, g.Pattern, i});
     }
     ByAspect.clear();
     for (const IndexedGlyph& g : ByIndex)

@@ -65,8 +65,11 @@ TEST(LibrarySearch, MatchesThePlainWalkOverRandomLibraries)
     // Few distinct aspects, so that equal bounds and equal scores are common;
     // and the ones that weigh everything down to 0.
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const float aspects[] = {0.5f, 1.0f, 1.25f, 4.0f / 3.0f, 1.5f, 2.0f, 2.5f, 3.0f, 0.0f, -1.0f, nan, inf, 1e-30f};
-    auto anyAspect = [&] { return aspects[pick(0, 7) == 0 ? pick(8, 12) : pick(0, 7)]; };
+    // Subnormal ones make weighed scores that float rounds by far more than
+    // its usual relative step.
+    const float aspects[] = {0.5f, 1.0f, 1.25f, 4.0f / 3.0f, 1.5f, 2.0f, 2.5f, 3.0f,
+                             0.0f, -1.0f, nan, inf, 1e-30f, 1e-45f, 3e-45f, 1e-40f};
+    auto anyAspect = [&] { return aspects[pick(0, 7) == 0 ? pick(8, 15) : pick(0, 7)]; };
     const size_t sizes[] = {48, 48, 48, 32, 64, 16, 7, 41, 200};
     int seenTopScores = 0, seenNoMatch = 0;
     for (int round = 0; round < 600; ++round) {
