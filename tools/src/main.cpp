@@ -5,9 +5,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <new>
+#include <string>
 
 using namespace jex::tools;
 
@@ -18,9 +20,20 @@ int main(int argc, char** argv)
     App.require_subcommand(1);
     App.fallthrough(false);
 
+    // The top level takes flags only, so the first other argument names the
+    // command. When it is one of ours only that command's options are built,
+    // which is most of the start-up work; otherwise (help, a typo) all are.
+    std::string Named;
+    for (int I = 1; I < argc && Named.empty(); ++I)
+        if (argv[I][0] != '-')
+            Named = argv[I];
+    const auto Commands = RegisteredCommands();
+    const bool Known = std::any_of(Commands.begin(), Commands.end(),
+                                   [&](const RegisteredCommand& C) { return C.Name == Named; });
     ToolContext Context;
-    for (const auto& Command : RegisteredCommands())
-        Command.Add(App, Context);
+    for (const auto& Command : Commands)
+        if (!Known || Command.Name == Named)
+            Command.Add(App, Context);
 
     try {
         App.parse(argc, argv);
