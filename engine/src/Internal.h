@@ -34,7 +34,9 @@ struct LineEntry {
 // Nearest integer, halves to the even neighbour.
 inline int64_t RoundHalfEven(double v)
 {
-    const double f = std::floor(v);
+    // Below 2^52 a non-negative value truncates to its floor exactly, which
+    // costs far less than floor() on processors without a rounding instruction.
+    const double f = v >= 0.0 && v < 4503599627370496.0 ? double(int64_t(v)) : std::floor(v);
     const double diff = v - f;
     int64_t r = int64_t(f);
     if (diff > 0.5 || (diff == 0.5 && (r & 1) != 0))
@@ -52,6 +54,9 @@ inline uint64_t PatternSize(uint16_t Height, uint16_t Width)
 // cell (1) that background cells connect to the border becomes 2, as the
 // flood fill from each border cell does, on a 64-bit board.
 void MarkOutsideBackground(uint8_t* pat, int32_t gw, int32_t gh); // sides below 64
+// The same on the board itself: bit k of background set for background cell
+// k; returns the bits of the outside cells.
+uint64_t OutsideCells(uint64_t background, int32_t gw, int32_t gh);
 
 // CPUID leaf 1, EDX bit 23.
 bool ProbeMMX();

@@ -62,10 +62,11 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
         const uint8_t* src = image + size_t(srcRow) * imageStride;
         uint8_t* dst = scratch + size_t(patRow) * scratchStride;
         if (!wider) {
+            // Or-ed in rather than stored under a test, which ink falling
+            // irregularly would mispredict; each column is its own cell.
             const int64_t cEnd = std::min<int64_t>(cTo, gw);
             for (int64_t c = cFrom; c < cEnd; ++c)
-                if (src[Position.Left + c] == ink)
-                    dst[c] = 1;
+                dst[c] |= uint8_t(src[Position.Left + c] == ink);
         } else if (useTable) {
             for (int64_t c = cFrom; c < cTo; ++c)
                 if (src[Position.Left + c] == ink)
@@ -99,15 +100,22 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
     }
 
     uint8_t* pat = FGlyphResize.Pattern;
+    const bool board = gw < 64 && gh < 64 && gw * gh <= 64;
+    uint64_t background = 0; // cell k's bit set for background, on a board
     for (int32_t r = 0; r < gh; ++r) {
         const uint8_t* row = scratch + size_t(r) * scratchStride;
+        uint8_t* out = pat + size_t(r) * size_t(gw);
         for (int32_t c = 0; c < gw; ++c)
-            pat[size_t(r) * size_t(gw) + size_t(c)] = row[c] ? 0 : 1;
+            out[c] = row[c] ? 0 : 1;
+        if (board)
+            for (int32_t c = 0; c < gw; ++c)
+                background |= uint64_t(row[c] == 0) << (r * gw + c);
     }
 
     if (FMatchMethod == OMM_FEATUREPIXELS) {
-        if (gw < 64 && gh < 64 && gw * gh <= 64) {
-            detail::MarkOutsideBackground(pat, gw, gh);
+        if (board) {
+            for (uint64_t outside = detail::OutsideCells(background, gw, gh); outside != 0; outside &= outside - 1)
+                pat[__builtin_ctzll(outside)] = 2;
         } else {
             auto at = [&](int32_t c, int32_t r) -> uint8_t& { return pat[size_t(r) * size_t(gw) + size_t(c)]; };
             for (int32_t c = 0; c < gw; ++c)
@@ -162,15 +170,14 @@ void TjexOCR::FillValue(int32_t Column, int32_t Row, uint8_t Value)
 
 namespace detail {
 
-void MarkOutsideBackground(uint8_t* pat, int32_t gw, int32_t gh)
+uint64_t OutsideCells(uint64_t background, int32_t gw, int32_t gh)
 {
     const int32_t n = gw * gh;
     if (gw <= 0 || gh <= 0 || gw >= 64 || gh >= 64 || n > 64)
-        return;
+        return 0;
     const uint64_t all = n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
-    uint64_t background = 0, firstColumn = 0;
-    for (int32_t k = 0; k < n; ++k)
-        background |= uint64_t(pat[k] == 1) << k;
+    background &= all;
+    uint64_t firstColumn = 0;
     for (int32_t r = 0; r < gh; ++r)
         firstColumn |= uint64_t(1) << (r * gw);
     const uint64_t lastColumn = firstColumn << (gw - 1);
@@ -184,12 +191,20 @@ void MarkOutsideBackground(uint8_t* pat, int32_t gw, int32_t gh)
                                 (reached << gw) | (reached >> gw)) &
                                background;
         if (grown == reached)
-            break;
+            return reached;
         reached = grown;
     }
-    for (int32_t k = 0; k < n; ++k)
-        if ((reached >> k) & 1)
-            pat[k] = 2;
+}
+
+void MarkOutsideBackground(uint8_t* pat, int32_t gw, int32_t gh)
+{
+    if (gw <= 0 || gh <= 0 || gw >= 64 || gh >= 64 || gw * gh > 64)
+        return;
+    uint64_t background = 0;
+    for (int32_t k = 0; k < gw * gh; ++k)
+        background |= uint64_t(pat[k] == 1) << k;
+    for (uint64_t outside = OutsideCells(background, gw, gh); outside != 0; outside &= outside - 1)
+        pat[__builtin_ctzll(outside)] = 2;
 }
 
 } // namespace detail
