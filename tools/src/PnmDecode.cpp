@@ -90,12 +90,15 @@ bool Guarded(F&& Step)
     return true;
 }
 
-// Each sample value 0..MaxVal scaled to 0..255, once per image rather than
-// one division per sample.
+// Samples are under 1 << 16 whatever the maxval.
+constexpr sample SampleLimit = sample(1) << 16;
+
+// Every sample value scaled from 0..MaxVal to 0..255 (anything above MaxVal
+// as 255), once per image rather than one division per sample.
 std::vector<uint8_t> ScaleTable(sample MaxVal)
 {
-    std::vector<uint8_t> Table(size_t(MaxVal) + 1);
-    for (sample V = 0; V <= MaxVal; ++V)
+    std::vector<uint8_t> Table(SampleLimit, 255);
+    for (sample V = 0; V < MaxVal && V < SampleLimit; ++V)
         Table[V] = uint8_t((V * 255 + MaxVal / 2) / MaxVal);
     return Table;
 }
@@ -139,24 +142,26 @@ std::unique_ptr<TjexImage> DecodePnm(std::span<const uint8_t> Data, const std::s
     if (!Guarded([&] { D.Row = pnm_allocpamrow(&D.Pam); }))
         throw std::bad_alloc();
     const bool Colour = D.Pam.depth >= 3;
-    const sample MaxVal = D.Pam.maxval;
-    D.Scale = ScaleTable(MaxVal);
-    const uint8_t* Scale = D.Scale.data();
-    // libnetpbm refuses a sample over maxval; the clamp only keeps the
-    // lookup inside the table whatever it does.
-    auto At = [&](sample V) { return Scale[V > MaxVal ? MaxVal : V]; };
+    D.Scale = ScaleTable(D.Pam.maxval);
     const bool Read = Guarded([&] {
+        // Locals, so that the byte stores need not reload them per pixel.
+        const uint8_t* const Scale = D.Scale.data();
+        const tuple* const Row = D.Row;
+        const int Width = W;
+        // The mask only keeps the lookup inside the table whatever
+        // libnetpbm hands on.
+        auto At = [Scale](sample V) { return Scale[V & (SampleLimit - 1)]; };
         for (int Y = 0; Y < H; ++Y) {
             pnm_readpamrow(&D.Pam, D.Row);
-            uint8_t* Out = D.Image->GetScanLine(Y);
+            uint8_t* const Out = D.Image->GetScanLine(Y);
             if (Colour) {
-                for (int X = 0; X < W; ++X) {
-                    const tuple T = D.Row[X];
+                for (int X = 0; X < Width; ++X) {
+                    const tuple T = Row[X];
                     Out[X] = uint8_t((77 * At(T[0]) + 150 * At(T[1]) + 29 * At(T[2]) + 128) >> 8);
                 }
             } else {
-                for (int X = 0; X < W; ++X)
-                    Out[X] = At(D.Row[X][0]);
+                for (int X = 0; X < Width; ++X)
+                    Out[X] = At(Row[X][0]);
             }
         }
     });
