@@ -6,6 +6,16 @@
 
 namespace jex {
 
+namespace {
+
+// A glyph one column wide carries both markers in that column.
+bool StartsGlyph(uint8_t Marker)
+{
+    return Marker == CP_START || Marker == (CP_START | CP_END);
+}
+
+} // namespace
+
 TGlyphLineRect& TjexOCR::CurrentLine() const
 {
     // Raises the list's index error when the walk stands past the last line.
@@ -40,22 +50,25 @@ int TjexOCR::GetNextGlyph(TRect& Position)
         }
         while (x < x2 && !found) {
             if (!resume)
-                while (x < x2 && cp[x] != CP_START)
+                while (x < x2 && !StartsGlyph(cp[x]))
                     ++x;
-            if (cp[x] == CP_START || resume) {
+            if (StartsGlyph(cp[x]) || resume) {
+                const bool oneColumn = !resume && cp[x] == (CP_START | CP_END);
                 resume = false;
-                int32_t e = x + 1;
-                while (e < x2 && cp[e] != CP_START && cp[e] != CP_END)
+                int32_t e = oneColumn ? x : x + 1;
+                while (!oneColumn && e < x2 && cp[e] != CP_START && cp[e] != CP_END)
                     ++e;
-                if (cp[e] == CP_END) {
-                    FCharPos = e;
+                // Past a one-column glyph, whose end is also its start.
+                const int32_t next = oneColumn ? e + 1 : e;
+                if (cp[e] & CP_END && cp[e] < CP_CUT) {
+                    FCharPos = next;
                     Position = TRect{x, line.y1, e, line.y2 - 1};
                     GetGlyphTopBottom(Position);
                     if (Position.Bottom - Position.Top + 1 >= int32_t(FGlyphMinHeight) &&
                         Position.Right - Position.Left + 1 >= int32_t(FGlyphMinWidth))
                         found = true;
                 }
-                x = e;
+                x = next;
             }
         }
         if (!found) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace jex;
@@ -117,26 +118,44 @@ TEST(GlyphWalk, FirstGlyphOnALaterLineIsReportedWithTwo)
     EXPECT_EQ(Walk(ocr).front(), (Step{1, {2, 1, 3, 3}}));
 }
 
-TEST(GlyphWalk, OneColumnGlyphsAreNeverReturned)
+TEST(GlyphWalk, OneColumnGlyphsAreReturnedOnlyWhenTheMinimumWidthAllows)
 {
-    // Glyphs of widths 1, 2, 1 and 3 on one line.
-    auto img = test::BlankImage(20, 6);
-    test::Draw(*img, 1, 1, {"#.##.#.###", "#.##.#.###", "#.##.#.###"});
+    // A glyph one column wide carries its start and end marker in one byte;
+    // a full stop at small sizes is one.
     struct Case {
+        const char* What;
+        int32_t ImageWidth;
+        int32_t Left; // where the row of glyphs is drawn
+        const char* Row;
         uint16_t MinWidth;
-        std::vector<int32_t> Lefts;
-    } cases[] = {{0, {3, 8}}, {1, {3, 8}}, {2, {3, 8}}, {3, {8}}, {4, {}}};
+        std::vector<TRect> Glyphs;
+    } cases[] = {
+        // Widths 1, 2, 1 and 3.
+        {"mixed widths", 20, 1, "#.##.#.###", 0, {{1, 1, 1, 3}, {3, 1, 4, 3}, {6, 1, 6, 3}, {8, 1, 10, 3}}},
+        {"mixed widths", 20, 1, "#.##.#.###", 1, {{1, 1, 1, 3}, {3, 1, 4, 3}, {6, 1, 6, 3}, {8, 1, 10, 3}}},
+        {"mixed widths", 20, 1, "#.##.#.###", 2, {{3, 1, 4, 3}, {8, 1, 10, 3}}},
+        {"mixed widths", 20, 1, "#.##.#.###", 3, {{8, 1, 10, 3}}},
+        {"mixed widths", 20, 1, "#.##.#.###", 4, {}},
+        // In the image's first and last columns.
+        {"at both edges", 6, 0, "#..#.#", 1, {{0, 1, 0, 3}, {3, 1, 3, 3}, {5, 1, 5, 3}}},
+        // Only one-column glyphs; a line needs to span more than three columns.
+        {"dots", 8, 2, "#.#.#", 1, {{2, 1, 2, 3}, {4, 1, 4, 3}, {6, 1, 6, 3}}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.MinWidth);
+        SCOPED_TRACE(std::string(c.What) + ", minimum width " + std::to_string(c.MinWidth));
+        auto img = test::BlankImage(c.ImageWidth, 6);
+        test::Draw(*img, c.Left, 1, {c.Row, c.Row, c.Row});
         TjexOCR ocr;
         ocr.SetImage(img.get());
         ocr.SetGlyphMinWidth(c.MinWidth);
         ocr.LocateGlyphs();
-        std::vector<int32_t> lefts;
-        for (const Step& s : Walk(ocr))
+        const auto steps = Walk(ocr);
+        ASSERT_EQ(steps.back().Result, 0) << "the walk ends";
+        std::vector<TRect> glyphs;
+        for (const Step& s : steps)
             if (s.Result != 0)
-                lefts.push_back(s.Position.Left);
-        EXPECT_EQ(lefts, c.Lefts);
+                glyphs.push_back(s.Position);
+        EXPECT_EQ(glyphs, c.Glyphs);
     }
 }
 

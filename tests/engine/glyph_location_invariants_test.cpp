@@ -105,8 +105,13 @@ void CheckPage(const TjexImage& img, TjexOCR& ocr, const TRect& region, Coverage
         ++seen.Glyphs;
         const TGlyphLineRect& l = *ocr.GetLine(TjexOCRInspector(ocr).LineIndex());
         seen.Resumes += l.CharPos[r.Left] >= CP_CUT;
-        ASSERT_TRUE(l.CharPos[r.Left] == CP_START || l.CharPos[r.Left] >= CP_CUT);
-        ASSERT_EQ(l.CharPos[r.Right], CP_END);
+        if (r.Left == r.Right) {
+            // One column: both markers in one byte.
+            ASSERT_EQ(l.CharPos[r.Left], CP_START | CP_END);
+        } else {
+            ASSERT_TRUE(l.CharPos[r.Left] == CP_START || l.CharPos[r.Left] >= CP_CUT);
+            ASSERT_EQ(l.CharPos[r.Right], CP_END);
+        }
         ASSERT_GE(r.Top, l.y1);
         ASSERT_LT(r.Bottom, l.y2);
         ASSERT_GE(r.Right - r.Left + 1, ocr.GlyphMinWidth());
