@@ -63,7 +63,7 @@ inline Bitmap DrawBlocks(const std::vector<std::string>& Lines, int Scale = 3)
                 continue;
             }
             if (C == '|') {
-                // One pixel wide whatever the scale: glyph iteration never returns it.
+                // One pixel wide whatever the scale, as a full stop at small sizes.
                 for (int Y = 0; Y < 7 * Scale; ++Y)
                     B.Ink[size_t(Cy * Scale + Y) * size_t(B.W) + size_t(Cx * Scale + 2 * Scale)] = 1;
                 Cx += Advance;

@@ -39,21 +39,26 @@ TEST(Train, FlatGlyphsAreTrainedAndRead)
     EXPECT_EQ(Back.Out, "T-L--T\n") << Back.Err;
 }
 
-TEST(Train, VanishedWordsArePassedOverOnlyWhereAGapShowsThem)
+TEST(Train, OneColumnGlyphsAreTrainedAndATwoStrokeWordIsSkipped)
 {
     TempDir Dir;
     const std::string Sheet = Dir.File("sheet.png"), Library = Dir.File("lib.jxl");
-    // Line 1: the bar between L and O leaves a gap twice as wide as O to T. Line 2: a bar at
-    // the end leaves no trace, and the quote's two strokes could pass for two
-    // one-character words; pairing in order would train T as the second
-    // stroke. Such a line is not trained at all.
+    // The bars are one pixel wide, as a full stop or an i is at small sizes.
+    // The double quote's two strokes are two glyphs for one character: only
+    // that word is skipped, and the words after it still pair in order.
     WritePage(DrawBlocks({"L | O T", "X \" T |"}, 2), Sheet);
     const auto R = RunTool({"train", Sheet, "--text", "L | O T\nX \" T |", "-o", Library});
     ASSERT_EQ(R.Status, 0) << R.Err;
-    EXPECT_NE(R.Out.find("line 1, word 2 \"|\": no glyph found"), std::string::npos) << R.Out;
-    EXPECT_NE(R.Out.find("line 2: its 4 glyphs and 4 words cannot be paired safely"), std::string::npos) << R.Out;
+    EXPECT_NE(R.Out.find("trained 7 words"), std::string::npos) << R.Out;
+    EXPECT_NE(R.Out.find("line 2, word 2 \"\"\": 2 glyphs for 1 characters"), std::string::npos) << R.Out;
     const auto Info = RunTool({"library", "info", Library});
-    EXPECT_NE(Info.Out.find("characters:       LOT\n"), std::string::npos) << Info.Out;
+    EXPECT_NE(Info.Out.find("characters:       LOTX|\n"), std::string::npos) << Info.Out;
+    EXPECT_NE(Info.Out.find("glyph min size:   1x"), std::string::npos) << Info.Out;
+
+    // Read back with that library, the bars are read too.
+    const std::string Page = Dir.File("page.png");
+    WritePage(DrawBlocks({"T | L"}, 2), Page);
+    EXPECT_EQ(RunTool({"read", "-l", Library, Page}).Out, "T | L\n");
 }
 
 TEST(Train, DuplicatesAreRefusedOrReplaced)

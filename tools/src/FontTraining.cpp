@@ -212,7 +212,7 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
                         Found.push_back(Position);
                 if (Found.size() != 1) {
                     Reason = Found.empty()
-                                 ? "the engine finds no glyph in it (one column wide, or too small)"
+                                 ? "the engine finds no glyph in it (too small)"
                                  : "it comes out as " + std::to_string(Found.size()) + " glyphs";
                     continue;
                 }

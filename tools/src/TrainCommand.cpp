@@ -96,12 +96,11 @@ int Run(const TrainOptions& O)
     }
     Ocr.SetReplaceGlyph(O.Replace);
 
-    // Narrow glyphs (i, l, a full stop) are often 2 pixels wide and a dash one
-    // row high: walk with the smallest size the walk can return (it never
-    // returns a glyph one column wide), and keep afterwards what the trained
-    // glyphs need.
+    // Narrow glyphs (i, l, a full stop) are one or two pixels wide at small
+    // sizes and a dash one row high: walk with the smallest size, and keep
+    // afterwards what the trained glyphs need.
     const uint16_t MinWidth = Ocr.GlyphMinWidth(), MinHeight = Ocr.GlyphMinHeight();
-    Ocr.SetGlyphMinWidth(std::min<uint16_t>(MinWidth, 2));
+    Ocr.SetGlyphMinWidth(std::min<uint16_t>(MinWidth, 1));
     Ocr.SetGlyphMinHeight(std::min<uint16_t>(MinHeight, 1));
 
     const auto Image = LoadImageFile(O.Image);

@@ -70,7 +70,7 @@ struct Alignment {
 };
 
 // Pairs the groups with the words in order. A word may have vanished (a
-// lone full stop one column wide) only where the gap between two groups is
+// glyph the walk does not return) only where the gap between two groups is
 // wide enough to have held it, never at either end of the line, where
 // nothing shows it. The best pairing counts only when no other is as good.
 Alignment Align(const std::vector<TRect>& Glyphs, const std::vector<Group>& G, const std::vector<std::u32string>& W,
