@@ -257,6 +257,13 @@ int TjexOCR::MatchAndCut(float& Error, TRect& Position)
         if (k >= 0) {
             trial.Right = cuts[n - 1 - k] - 1;
             GetGlyphTopBottom(trial);
+            // Nothing beats an error of 0. The trials left are walked only so
+            // that the working pattern ends as the last trial's, as always.
+            if (bestError == 0.0f) {
+                if (k == int(n) - 1)
+                    ResizeGlyph(trial);
+                continue;
+            }
         }
         ResizeGlyph(trial);
         float e = 1.0f;

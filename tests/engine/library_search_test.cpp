@@ -1,6 +1,7 @@
 // The library search against the plain walk over every glyph: the same index
 // and the very same Error for random libraries and patterns, and for real
-// glyphs of random pages while the library is changed in every way it can be.
+// glyphs of random pages while the library is changed in every way it can be;
+// and the search for the best cut against its trials done one by one.
 #include "../../engine/src/Internal.h"
 #include "Inspector.h"
 
@@ -258,4 +259,74 @@ TEST(LibrarySearch, FollowsEveryChangeOfTheLibrary)
         ASSERT_EQ(ocr.NoGlyph(), trained.size());
         readAll("loaded");
     }
+}
+
+TEST(CutSearch, SameAsEveryTrialDoneByHand)
+{
+    std::mt19937 rng(1010);
+    int exact = 0, cutsWon = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        auto page = RandomPage(rng);
+        TjexOCR ocr;
+        TjexOCRInspector ins(ocr);
+        ocr.SetMatchMethod(round % 2 ? OMM_ALLPIXELS : OMM_FEATUREPIXELS);
+        ocr.SetUseAspect(round % 4 < 2);
+        ins.MMX() = round % 3 != 0;
+        ocr.SetImage(page.get());
+        ocr.LocateGlyphs();
+        // Every other glyph of the page trained, so that whole glyphs match
+        // exactly and cuts still have trials left to walk.
+        TRect r;
+        int k = 0;
+        for (int code = ocr.GetFirstGlyph(r); code != 0; code = ocr.GetNextGlyph(r))
+            if (k++ % 2 == 0)
+                ocr.AddGlyph(char16_t(u'a' + k % 26), OGG_ALL, r);
+        const TOCRMatchProc proc = ocr.MatchMethodProc();
+        for (int code = ocr.GetFirstGlyph(r); code != 0; code = ocr.GetNextGlyph(r)) {
+            int32_t cuts[10];
+            const uint16_t n = ocr.GetSeparatorGlyph(r, cuts, nullptr, 10);
+            float bestError = 1.0f;
+            int result = -1;
+            TRect kept = r, trial = r;
+            int32_t separateAt = ocr.SeparateAt();
+            for (int t = -1; t < int(n); ++t) {
+                if (t >= 0) {
+                    trial.Right = cuts[n - 1 - t] - 1;
+                    ocr.GetGlyphTopBottom(trial);
+                }
+                ocr.ResizeGlyph(trial);
+                float e = 1.0f;
+                const int index = proc == TjexOCRInspector::PixelsProc() ? ins.MatchPixels(e) : ins.MatchPixelFeature(e);
+                if (e < bestError) {
+                    bestError = e;
+                    result = index;
+                    kept = trial;
+                    if (trial.Right < ins.CharPos())
+                        separateAt = trial.Right + 1;
+                }
+            }
+            const std::vector<uint8_t> lastPattern(ins.WorkingPattern().Pattern,
+                                                   ins.WorkingPattern().Pattern + ins.WorkingPattern().Size);
+            const float lastAspect = ins.WorkingPattern().Aspect;
+
+            float error = -1.0f;
+            TRect got = r;
+            ASSERT_EQ(ocr.MatchAndCut(error, got), result);
+            ASSERT_EQ(Bits(error), Bits(bestError));
+            ASSERT_EQ(got, kept);
+            ASSERT_EQ(ocr.SeparateAt(), separateAt);
+            // The working pattern holds the last trial, not the winner.
+            ASSERT_EQ(std::vector<uint8_t>(ins.WorkingPattern().Pattern,
+                                           ins.WorkingPattern().Pattern + ins.WorkingPattern().Size),
+                      lastPattern);
+            ASSERT_EQ(Bits(ins.WorkingPattern().Aspect), Bits(lastAspect));
+            exact += n > 0 && bestError == 0.0f && got.Right == r.Right;
+            cutsWon += got.Right != r.Right;
+            r = got;
+        }
+    }
+    // Both ways out were taken: exact whole glyphs with cuts left, and cuts that won.
+    EXPECT_GT(exact, 10);
+    EXPECT_GT(cutsWon, 10);
 }
