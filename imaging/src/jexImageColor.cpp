@@ -3,6 +3,11 @@
 
 #include <cmath>
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define JEX_IMAGING_SSE2 1
+#endif
+
 namespace jex {
 
 void TjexImageKernel::SetSourceImage(int Index, TjexImage* Image)
@@ -27,7 +32,8 @@ uint8_t Luminance(uint8_t r, uint8_t g, uint8_t b)
 }
 
 // Pixels per palette index. Four partial histograms, so that runs of one
-// index (most of a page) do not wait on increments of the same counter.
+// index (most of a page) do not wait on increments of the same counter, and
+// blocks of 16 equal bytes (margins, gaps between lines) counted at once.
 std::array<uint64_t, 256> CountIndices(const TjexImage& img)
 {
     std::array<std::array<uint64_t, 256>, 4> part{};
@@ -35,6 +41,21 @@ std::array<uint64_t, 256> CountIndices(const TjexImage& img)
     for (int32_t y = 0; y < img.GetHeight(); ++y) {
         const uint8_t* row = img.GetScanLine(y);
         size_t x = 0;
+#ifdef JEX_IMAGING_SSE2
+        for (; x + 16 <= w; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(row[x])))) == 0xFFFF) {
+                part[0][row[x]] += 16;
+                continue;
+            }
+            for (size_t i = 0; i < 16; i += 4) {
+                ++part[0][row[x + i]];
+                ++part[1][row[x + i + 1]];
+                ++part[2][row[x + i + 2]];
+                ++part[3][row[x + i + 3]];
+            }
+        }
+#endif
         for (; x + 4 <= w; x += 4) {
             ++part[0][row[x]];
             ++part[1][row[x + 1]];
@@ -48,6 +69,45 @@ std::array<uint64_t, 256> CountIndices(const TjexImage& img)
     for (size_t i = 0; i < 256; ++i)
         hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
     return hist;
+}
+
+// out[x] = map[row[x]] for a row. Where the map is black below one index and
+// white from it on, as with a grey palette, it is a compare per 16 bytes.
+void MapRow(const uint8_t* row, uint8_t* out, size_t w, const std::array<uint8_t, 256>& map, int step, uint8_t black,
+            uint8_t white)
+{
+    size_t x = 0;
+#ifdef JEX_IMAGING_SSE2
+    if (step > 0 && step < 256) {
+        const __m128i k = _mm_set1_epi8(char(step)), b = _mm_set1_epi8(char(black)), wh = _mm_set1_epi8(char(white));
+        for (; x + 16 <= w; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i atOrAbove = _mm_cmpeq_epi8(_mm_max_epu8(v, k), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             _mm_or_si128(_mm_and_si128(atOrAbove, wh), _mm_andnot_si128(atOrAbove, b)));
+        }
+    }
+#else
+    (void)step;
+    (void)black;
+    (void)white;
+#endif
+    for (; x < w; ++x)
+        out[x] = map[row[x]];
+}
+
+// The index from which the map is white when it is black below it, or -1.
+int StepOf(const std::array<uint8_t, 256>& map, uint8_t black, uint8_t white)
+{
+    if (black == white)
+        return -1;
+    int k = 0;
+    while (k < 256 && map[size_t(k)] == black)
+        ++k;
+    for (int i = k; i < 256; ++i)
+        if (map[size_t(i)] != white)
+            return -1;
+    return k;
 }
 
 } // namespace
@@ -137,12 +197,9 @@ TjexErrorCode TjexImageColor::Threshold(TjexThreshold Method, uint16_t& Level, u
         std::array<uint8_t, 256> map{};
         for (size_t i = 0; i < 256; ++i)
             map[i] = lum[i] < level ? black : white;
-        for (int32_t y = 0; y < h; ++y) {
-            const uint8_t* row = src->GetScanLine(y);
-            uint8_t* out = res->GetScanLine(y);
-            for (int32_t x = 0; x < w; ++x)
-                out[x] = map[row[x]];
-        }
+        const int step = StepOf(map, black, white);
+        for (int32_t y = 0; y < h; ++y)
+            MapRow(src->GetScanLine(y), res->GetScanLine(y), size_t(w), map, step, black, white);
         return EC_OK;
     }
 

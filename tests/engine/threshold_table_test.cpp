@@ -73,11 +73,23 @@ TEST(ThresholdTable, SameLevelAndPixelsAsThePixelRule)
                                                                      uint8_t(pick(0, 255))}
                                                   : TjexPaletteEntry{g, g, g});
         }
+        // Specks, or runs of three greys as long as a page's margins, whose
+        // level moves with the count of every run.
         const int used = pick(1, 256);
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                if (pick(0, 3) == 0)
-                    src->GetScanLine(y)[x] = uint8_t(pick(0, used - 1));
+        if (pick(0, 1) == 0) {
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    if (pick(0, 3) == 0)
+                        src->GetScanLine(y)[x] = uint8_t(pick(0, used - 1));
+        } else {
+            const uint8_t greys[] = {uint8_t(pick(0, 255)), uint8_t(pick(0, 255)), uint8_t(pick(0, 255))};
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w;) {
+                    const uint8_t g = greys[pick(0, 2)];
+                    for (int32_t end = std::min(w, x + pick(1, 40)); x < end; ++x)
+                        src->GetScanLine(y)[x] = g;
+                }
+        }
         const TjexThreshold method = TjexThreshold(pick(0, 2));
         const uint16_t level = uint16_t(pick(0, 5) == 0 ? pick(0, 65535) : pick(0, 256));
         const Expected want = PixelByPixel(*src, method, level);
@@ -95,4 +107,25 @@ TEST(ThresholdTable, SameLevelAndPixelsAsThePixelRule)
         EXPECT_EQ(PixelsOf(res), want.Pixels) << "method " << int(method) << " in place " << inPlace;
         EXPECT_EQ(res.Palette(), palette);
     }
+}
+
+TEST(ThresholdTable, EveryPixelOfAnEvenBlockCounts)
+{
+    // 16 black pixels in one block, then 16 pairs of mid grey and white: the
+    // level sits above black only while all 16 black pixels are counted.
+    auto src = test::BlankImage(48, 1);
+    uint8_t* row = src->GetScanLine(0);
+    for (int x = 0; x < 16; ++x)
+        row[x] = 0;
+    for (int x = 16; x < 48; ++x)
+        row[x] = x % 2 ? 128 : 255;
+    TjexImage res;
+    TjexImageColor colour;
+    colour.SetSourceImage(0, src.get());
+    colour.SetResImage(&res);
+    uint16_t level = 0;
+    ASSERT_EQ(colour.Threshold(TH_OTSU, level, 1, 1), EC_OK);
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(level, PixelByPixel(*src, TH_OTSU, 0).Level);
+    EXPECT_EQ(PixelsOf(res), PixelByPixel(*src, TH_OTSU, 0).Pixels);
 }
