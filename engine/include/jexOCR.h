@@ -274,6 +274,9 @@ private:
     rtl::TList<LineEntry> FLinesList;
     uint16_t FLineIndex = 0;
     int32_t FCharPos = 0;
+    // Where the walk looks for the next glyph start: past FCharPos, which a
+    // glyph one column wide also starts at.
+    int32_t FScanFrom = 0;
     int32_t FSeparateAt = 0;
     int32_t FMaxFoundHeight = 0;
     int32_t FMaxFoundWidth = 0;

@@ -26,6 +26,7 @@ int TjexOCR::GetFirstGlyph(TRect& Position)
 {
     FLineIndex = 0;
     FCharPos = 0;
+    FScanFrom = 0;
     FSeparateAt = 0;
     return GetNextGlyph(Position);
 }
@@ -41,7 +42,7 @@ int TjexOCR::GetNextGlyph(TRect& Position)
         const TGlyphLineRect& line = CurrentLine();
         const uint8_t* cp = line.CharPos;
         const int32_t x2 = line.x2;
-        int32_t x = FCharPos;
+        int32_t x = FScanFrom;
         bool resume = false;
         if (FCharPos > 0 && FSeparateAt > 0 && FSeparateAt < x2 && cp[FSeparateAt] >= CP_CUT) {
             x = FSeparateAt;
@@ -58,10 +59,11 @@ int TjexOCR::GetNextGlyph(TRect& Position)
                 int32_t e = oneColumn ? x : x + 1;
                 while (!oneColumn && e < x2 && cp[e] != CP_START && cp[e] != CP_END)
                     ++e;
-                // Past a one-column glyph, whose end is also its start.
+                // Past the end, which a one-column glyph also starts at.
                 const int32_t next = oneColumn ? e + 1 : e;
                 if (cp[e] & CP_END && cp[e] < CP_CUT) {
-                    FCharPos = next;
+                    FCharPos = e;
+                    FScanFrom = next;
                     Position = TRect{x, line.y1, e, line.y2 - 1};
                     GetGlyphTopBottom(Position);
                     if (Position.Bottom - Position.Top + 1 >= int32_t(FGlyphMinHeight) &&
@@ -74,6 +76,7 @@ int TjexOCR::GetNextGlyph(TRect& Position)
         if (!found) {
             ++FLineIndex;
             FCharPos = 0;
+            FScanFrom = 0;
             crossed = true;
         }
     }

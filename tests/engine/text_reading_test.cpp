@@ -251,6 +251,33 @@ TEST(TextReading, TouchingGlyphsAreCutAndBothPartsRead)
     EXPECT_EQ(rects, (std::vector<TRect>{{2, 1, 8, 5}, {9, 1, 13, 5}}));
 }
 
+TEST(TextReading, OneColumnGlyphBeforeTouchingGlyphs)
+{
+    // A bar one column wide, then the two joined boxes: matching the bar
+    // whole must leave no cut behind for the walk to resume at.
+    auto img = test::BlankImage(20, 8);
+    test::Draw(*img, 1, 1, {"#..#####..#####", "#..#...#..#...#", "#..#...####...#", "#..#...#..#...#", "#..#####..#####"});
+    TjexOCR ocr;
+    ocr.SetImage(img.get());
+    ocr.SetGlyphMinWidth(1);
+    ocr.LocateGlyphs();
+    ASSERT_EQ(ocr.AddGlyph(u'I', OGG_ALL, TRect{1, 1, 1, 5}), 0);
+    ASSERT_EQ(ocr.AddGlyph(u'X', OGG_ALL, TRect{4, 1, 10, 5}), 1);
+    ASSERT_EQ(ocr.AddGlyph(u'Y', OGG_ALL, TRect{11, 1, 15, 5}), 2);
+
+    TRect r;
+    ASSERT_EQ(ocr.GetFirstGlyph(r), 1);
+    ASSERT_EQ(r, (TRect{1, 1, 1, 5}));
+    float error = 1.0f;
+    EXPECT_EQ(ocr.MatchAndCut(error, r), 0);
+    EXPECT_EQ(ocr.SeparateAt(), 0);
+
+    std::vector<TRect> rects;
+    ocr.ReadText([&](const TjexReadGlyph& g) { rects.push_back(g.Rect); });
+    EXPECT_EQ(ocr.GetString(0), u"IXY");
+    EXPECT_EQ(rects, (std::vector<TRect>{{1, 1, 1, 5}, {4, 1, 10, 5}, {11, 1, 15, 5}}));
+}
+
 TEST(TextReading, GapToTheNextLineCanEndTheClosingLineWithASpace)
 {
     auto img = test::BlankImage(30, 22);
