@@ -50,13 +50,14 @@ inline uint64_t PatternSize(uint16_t Height, uint16_t Width)
     return (uint64_t(Height) * uint64_t(Width) + 7) / 8 * 8;
 }
 
-// Outside background of a pattern of at most 64 cells: every background
-// cell (1) that background cells connect to the border becomes 2, as the
-// flood fill from each border cell does, on a 64-bit board.
-void MarkOutsideBackground(uint8_t* pat, int32_t gw, int32_t gh); // sides below 64
-// The same on the board itself: bit k of background set for background cell
-// k; returns the bits of the outside cells.
-uint64_t OutsideCells(uint64_t background, int32_t gw, int32_t gh);
+// Outside background of a pattern with rows of fewer than 64 cells: every
+// background cell (1) that background cells connect to the border becomes 2,
+// as the flood fill from each border cell does, with each row a bit mask.
+constexpr int32_t MaxMaskRows = 256;
+void MarkOutsideBackground(uint8_t* pat, int32_t gw, int32_t gh);
+// The same on the masks themselves: bit c of rows[r] set for background at
+// column c of row r; on return, set for the outside cells only.
+void OutsideRows(uint64_t* rows, int32_t gw, int32_t gh);
 
 // CPUID leaf 1, EDX bit 23.
 bool ProbeMMX();

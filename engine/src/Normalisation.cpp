@@ -100,22 +100,29 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
     }
 
     uint8_t* pat = FGlyphResize.Pattern;
-    const bool board = gw < 64 && gh < 64 && gw * gh <= 64;
-    uint64_t background = 0; // cell k's bit set for background, on a board
+    // Rows below 64 cells are bit masks for the outside fill, built here
+    // while the pattern is written.
+    const bool rows = FMatchMethod == OMM_FEATUREPIXELS && gw < 64 && gh <= detail::MaxMaskRows;
+    std::array<uint64_t, detail::MaxMaskRows> background;
     for (int32_t r = 0; r < gh; ++r) {
         const uint8_t* row = scratch + size_t(r) * scratchStride;
         uint8_t* out = pat + size_t(r) * size_t(gw);
         for (int32_t c = 0; c < gw; ++c)
             out[c] = row[c] ? 0 : 1;
-        if (board)
+        if (rows) {
+            uint64_t bits = 0;
             for (int32_t c = 0; c < gw; ++c)
-                background |= uint64_t(row[c] == 0) << (r * gw + c);
+                bits |= uint64_t(row[c] == 0) << c;
+            background[size_t(r)] = bits;
+        }
     }
 
     if (FMatchMethod == OMM_FEATUREPIXELS) {
-        if (board) {
-            for (uint64_t outside = detail::OutsideCells(background, gw, gh); outside != 0; outside &= outside - 1)
-                pat[__builtin_ctzll(outside)] = 2;
+        if (rows) {
+            detail::OutsideRows(background.data(), gw, gh);
+            for (int32_t r = 0; r < gh; ++r)
+                for (uint64_t outside = background[size_t(r)]; outside != 0; outside &= outside - 1)
+                    pat[size_t(r) * size_t(gw) + size_t(__builtin_ctzll(outside))] = 2;
         } else {
             auto at = [&](int32_t c, int32_t r) -> uint8_t& { return pat[size_t(r) * size_t(gw) + size_t(c)]; };
             for (int32_t c = 0; c < gw; ++c)
@@ -170,41 +177,56 @@ void TjexOCR::FillValue(int32_t Column, int32_t Row, uint8_t Value)
 
 namespace detail {
 
-uint64_t OutsideCells(uint64_t background, int32_t gw, int32_t gh)
+void OutsideRows(uint64_t* rows, int32_t gw, int32_t gh)
 {
-    const int32_t n = gw * gh;
-    if (gw <= 0 || gh <= 0 || gw >= 64 || gh >= 64 || n > 64)
-        return 0;
-    const uint64_t all = n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
-    background &= all;
-    uint64_t firstColumn = 0;
-    for (int32_t r = 0; r < gh; ++r)
-        firstColumn |= uint64_t(1) << (r * gw);
-    const uint64_t lastColumn = firstColumn << (gw - 1);
-    const uint64_t firstRow = (uint64_t(1) << gw) - 1, lastRow = firstRow << ((gh - 1) * gw);
-    const uint64_t border = (firstColumn | lastColumn | firstRow | lastRow) & all;
-    // Grow the border's background through background neighbours until it
-    // stops: the cells the flood fill from every border cell reaches.
-    uint64_t reached = background & border;
-    for (;;) {
-        const uint64_t grown = (reached | ((reached << 1) & ~firstColumn) | ((reached >> 1) & ~lastColumn) |
-                                (reached << gw) | (reached >> gw)) &
-                               background;
-        if (grown == reached)
-            return reached;
-        reached = grown;
+    if (gw <= 0 || gh <= 0 || gw >= 64 || gh > MaxMaskRows)
+        return;
+    const uint64_t full = (uint64_t(1) << gw) - 1;
+    const uint64_t edges = 1 | (uint64_t(1) << (gw - 1));
+    std::array<uint64_t, MaxMaskRows> reached;
+    // Seeds: background on the border.
+    for (int32_t r = 0; r < gh; ++r) {
+        rows[r] &= full;
+        reached[size_t(r)] = rows[r] & (r == 0 || r == gh - 1 ? full : edges);
     }
+    // Sweeps down and up, each spreading along rows and from the row before,
+    // until one pair of sweeps adds nothing: the cells the flood fill from
+    // every border cell reaches.
+    auto spread = [&](int32_t r, uint64_t from) {
+        uint64_t x = reached[size_t(r)] | (from & rows[r]);
+        for (;;) {
+            const uint64_t grown = (x | (x << 1) | (x >> 1)) & rows[r];
+            if (grown == x)
+                break;
+            x = grown;
+        }
+        const bool changed = x != reached[size_t(r)];
+        reached[size_t(r)] = x;
+        return changed;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int32_t r = 0; r < gh; ++r)
+            changed |= spread(r, r > 0 ? reached[size_t(r - 1)] : 0);
+        for (int32_t r = gh - 1; r >= 0; --r)
+            changed |= spread(r, r + 1 < gh ? reached[size_t(r + 1)] : 0);
+    }
+    for (int32_t r = 0; r < gh; ++r)
+        rows[r] = reached[size_t(r)];
 }
 
 void MarkOutsideBackground(uint8_t* pat, int32_t gw, int32_t gh)
 {
-    if (gw <= 0 || gh <= 0 || gw >= 64 || gh >= 64 || gw * gh > 64)
+    if (gw <= 0 || gh <= 0 || gw >= 64 || gh > MaxMaskRows)
         return;
-    uint64_t background = 0;
-    for (int32_t k = 0; k < gw * gh; ++k)
-        background |= uint64_t(pat[k] == 1) << k;
-    for (uint64_t outside = OutsideCells(background, gw, gh); outside != 0; outside &= outside - 1)
-        pat[__builtin_ctzll(outside)] = 2;
+    std::array<uint64_t, MaxMaskRows> rows{};
+    for (int32_t r = 0; r < gh; ++r)
+        for (int32_t c = 0; c < gw; ++c)
+            rows[size_t(r)] |= uint64_t(pat[r * gw + c] == 1) << c;
+    OutsideRows(rows.data(), gw, gh);
+    for (int32_t r = 0; r < gh; ++r)
+        for (uint64_t outside = rows[size_t(r)]; outside != 0; outside &= outside - 1)
+            pat[r * gw + __builtin_ctzll(outside)] = 2;
 }
 
 } // namespace detail

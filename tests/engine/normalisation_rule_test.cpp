@@ -1,7 +1,7 @@
 // Normalisation against its rule worked out pixel by pixel in the test:
 // random pages, rectangles (inside, across the edges, far too wide) and
-// pattern sizes, both methods; and the 64-cell board of the outside fill
-// against a plain flood fill.
+// pattern sizes, both methods; and the row masks of the outside fill against
+// a plain flood fill.
 #include "../../engine/src/Internal.h"
 #include "Inspector.h"
 
@@ -90,13 +90,15 @@ std::vector<uint8_t> ByRule(const TjexImage& img, uint8_t ink, const TRect& p, i
 
 } // namespace
 
-TEST(NormalisationRule, OutsideBoardMatchesTheFloodFill)
+TEST(NormalisationRule, OutsideMasksMatchTheFloodFill)
 {
     std::mt19937 rng(64);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (int32_t gh = 1; gh < 64; ++gh)
-        for (int32_t gw = 1; gw < 64 && gw * gh <= 64; ++gw)
-            for (int round = 0; round < 20; ++round) {
+    // Every width the masks take, with short and tall patterns up to the
+    // highest side there is.
+    for (int32_t gh : {1, 2, 3, 5, 8, 12, 17, 40, 64, 256})
+        for (int32_t gw = 1; gw < 64; ++gw)
+            for (int round = 0; round < 8; ++round) {
                 const int inkShare = pick(0, 4);
                 std::vector<uint8_t> pat(size_t(gw * gh));
                 for (uint8_t& b : pat)
@@ -112,8 +114,8 @@ TEST(NormalisationRule, PatternsFollowThePixelRule)
 {
     std::mt19937 rng(813);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    // 8 x 6 and 5 x 5 fit the 64-cell board; 16 x 16 and 9 x 8 take the fill.
-    const std::pair<uint16_t, uint16_t> sizes[] = {{8, 6}, {5, 5}, {16, 16}, {9, 8}, {3, 3}};
+    // Rows below 64 cells take the masks, the 70-cell rows the flood fill.
+    const std::pair<uint16_t, uint16_t> sizes[] = {{8, 6}, {5, 5}, {16, 16}, {12, 8}, {3, 3}, {4, 70}};
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         // Every tenth page is wider than the column table, with rectangles to match.
@@ -126,7 +128,7 @@ TEST(NormalisationRule, PatternsFollowThePixelRule)
                     img->GetScanLine(y)[x] = 0;
         TjexOCR ocr;
         TjexOCRInspector ins(ocr);
-        const auto [gh, gw] = sizes[size_t(pick(0, 4))];
+        const auto [gh, gw] = sizes[size_t(pick(0, 5))];
         ocr.SetGlyphHeight(gh);
         ocr.SetGlyphWidth(gw);
         ocr.SetImage(img.get());
