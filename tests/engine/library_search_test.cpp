@@ -172,6 +172,14 @@ std::unique_ptr<TjexImage> RandomPage(std::mt19937& rng)
     return img;
 }
 
+// Round by round every method, with and without aspects, by either loop.
+void Configure(TjexOCR& ocr, int round)
+{
+    ocr.SetMatchMethod(round % 2 ? OMM_ALLPIXELS : OMM_FEATUREPIXELS);
+    ocr.SetUseAspect(round % 4 < 2);
+    TjexOCRInspector(ocr).MMX() = round % 3 != 0;
+}
+
 // What the component's own search gives for the working pattern as it is,
 // against the plain walk over a copy of its library. The component matches
 // first: taking the copy goes through GetGlyph, which renews its order.
@@ -203,9 +211,7 @@ TEST(LibrarySearch, FollowsEveryChangeOfTheLibrary)
         auto sheet = RandomPage(rng), page = RandomPage(rng);
         TjexOCR ocr;
         TjexOCRInspector ins(ocr);
-        ocr.SetMatchMethod(round % 2 ? OMM_ALLPIXELS : OMM_FEATUREPIXELS);
-        ocr.SetUseAspect(round % 4 < 2);
-        ins.MMX() = round % 3 != 0;
+        Configure(ocr, round);
         ocr.SetImage(sheet.get());
         ocr.LocateGlyphs();
         std::vector<TRect> trained;
@@ -270,9 +276,7 @@ TEST(CutSearch, SameAsEveryTrialDoneByHand)
         auto page = RandomPage(rng);
         TjexOCR ocr;
         TjexOCRInspector ins(ocr);
-        ocr.SetMatchMethod(round % 2 ? OMM_ALLPIXELS : OMM_FEATUREPIXELS);
-        ocr.SetUseAspect(round % 4 < 2);
-        ins.MMX() = round % 3 != 0;
+        Configure(ocr, round);
         ocr.SetImage(page.get());
         ocr.LocateGlyphs();
         // Every other glyph of the page trained, so that whole glyphs match
