@@ -2,9 +2,12 @@
 // glyphs coloured by match error, cut candidates and the characters read.
 #include "Canvas.h"
 #include "Command.h"
+#include "GlyphPairs.h"
 #include "ImageIO.h"
 #include "LibraryFile.h"
 #include "Reading.h"
+
+#include "rtl/Utf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +120,7 @@ int Run(const AnnotateOptions& O)
             });
             if (It == Lines.end())
                 continue;
-            const std::u32string Text(1, G.Character ? char32_t(G.Character) : U'?');
+            const std::u32string Text = G.Character ? rtl::Utf16ToUtf32(Spelled(G.Character)) : std::u32string(U"?");
             Picture.Label(G.Rect.Left * Z, OutY(It->Top) - Strip + 1, Text, LabelSize, C);
         }
     }

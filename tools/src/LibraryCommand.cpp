@@ -2,9 +2,12 @@
 // and as a picture of every trained pattern.
 #include "Canvas.h"
 #include "Command.h"
+#include "GlyphPairs.h"
 #include "ImageIO.h"
 #include "LibraryFile.h"
 #include "Utf.h"
+
+#include "rtl/Utf.h"
 
 #include <algorithm>
 #include <iostream>
@@ -77,9 +80,17 @@ int Info(const LibraryOptions& O)
     for (const auto& [Group, N] : GroupCounts)
         std::cout << " " << GroupName(Group) << " " << N;
     std::cout << "\ncharacters:       ";
-    for (const auto& [C, N] : Counts)
-        std::cout << CharToUtf8(C);
+    std::string Pairs;
+    for (const auto& [C, N] : Counts) {
+        const std::u16string Text = Spelled(C);
+        if (Text.size() == 2 && C >= FirstPairCode)
+            Pairs += " " + Utf16ToUtf8(Text);
+        else
+            std::cout << CharToUtf8(C);
+    }
     std::cout << "\n";
+    if (!Pairs.empty())
+        std::cout << "touching pairs:  " << Pairs << "\n";
     return ExitOk;
 }
 
@@ -114,7 +125,7 @@ int Show(const LibraryOptions& O)
                          V == 0 ? Ink : V == 1 ? Enclosed : Outside);
         }
         Picture.Frame(X0 - 1, Y0 - 1, X0 + G->Width * C, Y0 + G->Height * C, Border);
-        Picture.Label(X0, Y0 + MaxH * C + 2, std::u32string(1, char32_t(G->Identifier)), LabelH - 3,
+        Picture.Label(X0, Y0 + MaxH * C + 2, rtl::Utf16ToUtf32(Spelled(G->Identifier)), LabelH - 3,
                       Rgb{30, 60, 200});
     }
     SavePng(Picture.Image(), O.Out);

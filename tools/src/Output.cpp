@@ -1,6 +1,7 @@
 // Text, TSV and JSON renderings of a read page.
 #include "Output.h"
 
+#include "GlyphPairs.h"
 #include "Utf.h"
 
 #include <cmath>
@@ -143,8 +144,7 @@ std::string FormatTsv(const PageResult& Page, int PageNumber)
             std::u16string Text;
             double ErrorSum = 0;
             for (size_t I = W.First; I < W.First + W.Count; ++I) {
-                if (Line.Glyphs[I].Character)
-                    Text += Line.Glyphs[I].Character;
+                Text += Spelled(Line.Glyphs[I].Character);
                 ErrorSum += Line.Glyphs[I].Error;
             }
             // Confidence 0 to 100 from the mean match error of the word's glyphs.
@@ -173,7 +173,7 @@ std::string FormatJson(const PageResult& Page, const std::string& File)
             if (G)
                 Out += ",";
             Out += "{\"rect\":" + JsonBox(Glyph.Rect) + ",\"char\":" +
-                   (Glyph.Character ? JsonString(CharToUtf8(Glyph.Character)) : std::string("null")) +
+                   (Glyph.Character ? JsonString(Utf16ToUtf8(Spelled(Glyph.Character))) : std::string("null")) +
                    ",\"error\":" + Number(Glyph.Error, "%.6g") + "}";
         }
         Out += "]}";

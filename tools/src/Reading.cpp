@@ -3,6 +3,7 @@
 #include "Reading.h"
 
 #include "ImageIO.h"
+#include "GlyphPairs.h"
 #include "LibraryFile.h"
 #include "QuoteMarks.h"
 #include "Utf.h"
@@ -82,8 +83,7 @@ void SpaceByGaps(LineResult& Line)
         G.SpaceBefore = I > 0 && Breaks[I - 1];
         if (G.SpaceBefore)
             Line.Text += u' ';
-        if (G.Character)
-            Line.Text += G.Character;
+        Line.Text += Spelled(G.Character);
     }
 }
 
@@ -92,8 +92,7 @@ void Spell(LineResult& Line)
 {
     Line.Text.clear();
     for (const auto& G : Line.Glyphs)
-        if (G.Character)
-            Line.Text += G.Character;
+        Line.Text += Spelled(G.Character);
 }
 
 } // namespace
@@ -304,7 +303,7 @@ PageResult PageReader::Read(const TjexImage& Image)
     Glyphs.resize(Count);
     for (size_t I = 0; I < Count; ++I) {
         LineResult Line;
-        Line.Text = FOcr->GetString(int32_t(I));
+        Line.Text = SpelledOut(FOcr->GetString(int32_t(I)));
         Line.Glyphs = std::move(Glyphs[I]);
         // The engine's own strings stay as they are with its own spaces.
         if (FOptions.Spaces != "engine") {
@@ -325,9 +324,15 @@ std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options)
     if (Options.Chars.empty())
         return Bytes;
     std::u16string Keep;
-    for (const char32_t C : Utf8ToUtf32(Options.Chars))
+    const std::u32string Chars = Utf8ToUtf32(Options.Chars);
+    for (const char32_t C : Chars)
         if (C <= 0xFFFF)
             Keep += char16_t(C);
+    // Touching pairs of two kept characters stay too.
+    for (const char32_t A : Chars)
+        for (const char32_t B : Chars)
+            if (const auto Code = PairCode(A, B))
+                Keep += *Code;
     auto Kept = KeepCharacters(Bytes, Keep);
     if (ParseLibrary(Kept, "library").Entries.empty())
         throw ToolError((Options.Library.empty() ? BuiltinLibraryName : Options.Library) +

@@ -1,6 +1,7 @@
 // jexocr train: trains the glyphs of a sheet under the characters of its
 // text and writes the library atomically.
 #include "Command.h"
+#include "GlyphPairs.h"
 #include "ImageIO.h"
 #include "LibraryFile.h"
 #include "Reading.h"
@@ -115,7 +116,7 @@ int Run(const TrainOptions& O)
     int32_t NeedWidth = MinWidth, NeedHeight = MinHeight;
     int Duplicates = 0;
     Ocr.SetOnDuplicateGlyph([&](rtl::TObject*, int, bool&) { ++Duplicates; });
-    int Added = 0, Refused = 0, Replaced = 0, WordsTrained = 0;
+    int Added = 0, Refused = 0, Replaced = 0, WordsTrained = 0, Pairs = 0;
     std::vector<std::string> Skipped;
     for (const auto& P : PairWords(ImageLines, TextLines)) {
         if (!P.LineAligned) {
@@ -131,7 +132,10 @@ int Run(const TrainOptions& O)
                               Quoted(P.Text) + ": no glyph found");
             continue;
         }
-        if (!P.Matches()) {
+        // Two letters that touch come out as one glyph: trained as their pair.
+        const std::optional<char16_t> Pair =
+            P.Glyphs.size() == 1 && P.Text.size() == 2 ? PairCode(P.Text[0], P.Text[1]) : std::nullopt;
+        if (!P.Matches() && !Pair) {
             Skipped.push_back("line " + std::to_string(P.Line) + ", word " + std::to_string(P.Word) + " " +
                               Quoted(P.Text) + ": " + std::to_string(P.Glyphs.size()) + " glyphs for " +
                               std::to_string(P.Text.size()) + " characters");
@@ -143,7 +147,10 @@ int Run(const TrainOptions& O)
             continue;
         }
         ++WordsTrained;
-        for (size_t I = 0; I < P.Text.size(); ++I) {
+        Pairs += Pair ? 1 : 0;
+        const std::u32string Characters = Pair ? std::u32string(1, char32_t(*Pair)) : P.Text;
+        for (size_t I = 0; I < Characters.size(); ++I) {
+            // A pair goes into the group of its first letter.
             const TjexGlyphGroup Group = O.Group == "auto" ? GroupOf(P.Text[I]) : Groups().at(O.Group);
             const int Before = Duplicates;
             if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
@@ -152,7 +159,7 @@ int Run(const TrainOptions& O)
             const TRect& R = P.Glyphs[I];
             NeedWidth = std::min(NeedWidth, R.Right - R.Left + 1);
             NeedHeight = std::min(NeedHeight, R.Bottom - R.Top + 1);
-            const int Index = Ocr.AddGlyph(char16_t(P.Text[I]), Group, R);
+            const int Index = Ocr.AddGlyph(char16_t(Characters[I]), Group, R);
             if (Duplicates > Before)
                 (Index >= 0 ? Replaced : Refused)++;
             else if (Index >= 0)
@@ -168,6 +175,8 @@ int Run(const TrainOptions& O)
 
     std::cout << "trained " << WordsTrained << " words: " << Added << " glyphs added, " << Refused
               << " duplicates refused, " << Replaced << " replaced\n";
+    if (Pairs > 0)
+        std::cout << "trained " << Pairs << " words of two touching letters as one glyph each\n";
     if (!Skipped.empty()) {
         std::cout << "skipped " << Skipped.size() << ":\n";
         for (const auto& S : Skipped)

@@ -1,0 +1,63 @@
+// Touching pairs: the fixed table of pair codes, and a pair that touches on a
+// training sheet trained as one glyph and read back as its two letters.
+#include "Fixtures.h"
+#include "GlyphPairs.h"
+
+using namespace jex::tooltest;
+using jex::tools::PairCode;
+using jex::tools::Spelled;
+
+TEST(GlyphPairs, CodesAreFixedAndSpellBothLetters)
+{
+    struct Case {
+        char32_t First, Second;
+        std::optional<char16_t> Code;
+    };
+    // Stored in libraries: these values never change.
+    const std::vector<Case> Cases = {
+        {U'0', U'0', char16_t(0xE000)}, {U'0', U'1', char16_t(0xE001)}, {U'1', U'0', char16_t(0xE000 + 62)},
+        {U'r', U't', char16_t(0xE000 + 53 * 62 + 55)}, {U'z', U'z', char16_t(0xE000 + 62 * 62 - 1)},
+        {U'r', U'.', std::nullopt}, {U' ', U'a', std::nullopt}, {U'a', U'\u00e9', std::nullopt},
+        {U'a', U'\U0001F600', std::nullopt}, {U'\uE000', U'a', std::nullopt},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(PairCode(C.First, C.Second), C.Code) << uint32_t(C.First) << " " << uint32_t(C.Second);
+        if (C.Code) {
+            EXPECT_EQ(Spelled(*C.Code), (std::u16string{char16_t(C.First), char16_t(C.Second)}));
+        }
+    }
+    // Other characters spell as themselves, including codes past the table.
+    EXPECT_EQ(Spelled(u'a'), u"a");
+    EXPECT_EQ(Spelled(char16_t(0xE000 + 62 * 62)), std::u16string(1, char16_t(0xE000 + 62 * 62)));
+    EXPECT_EQ(Spelled(0), u"");
+    EXPECT_EQ(jex::tools::SpelledOut(u"a\uE001-"), u"a01-");
+}
+
+TEST(GlyphPairs, TouchingPairIsTrainedAsOneGlyphAndReadAsTwoLetters)
+{
+    TempDir Dir;
+    // L's foot runs on into T's stem: one glyph for two letters.
+    auto Page = DrawBlocks({"LT OX"});
+    constexpr int Scale = 3, Margin = 4, FootRow = Margin + 6, From = Margin + 5, To = Margin + 8;
+    for (int Y = FootRow * Scale; Y < (FootRow + 1) * Scale; ++Y)
+        for (int X = From * Scale; X < To * Scale; ++X)
+            Page.Ink[size_t(Y) * size_t(Page.W) + size_t(X)] = 1;
+    const std::string Sheet = Dir.File("sheet.png"), Library = Dir.File("lib.jxl");
+    WritePage(Page, Sheet);
+
+    const auto R = RunTool({"train", Sheet, "--text", "LT OX", "-o", Library});
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    EXPECT_NE(R.Out.find("trained 2 words: 3 glyphs added"), std::string::npos) << R.Out;
+    EXPECT_NE(R.Out.find("trained 1 words of two touching letters as one glyph each"), std::string::npos) << R.Out;
+    const auto Info = RunTool({"library", "info", Library});
+    EXPECT_NE(Info.Out.find("characters:       OX\n"), std::string::npos) << Info.Out;
+    EXPECT_NE(Info.Out.find("touching pairs:   LT\n"), std::string::npos) << Info.Out;
+
+    EXPECT_EQ(RunTool({"read", "-l", Library, Sheet}).Out, "LT OX\n");
+    EXPECT_EQ(RunTool({"read", "-l", Library, "--spaces", "engine", Sheet}).Out, "LT OX\n");
+    const auto Json = RunTool({"read", "-l", Library, "-f", "json", Sheet}).Out;
+    EXPECT_NE(Json.find("\"char\":\"LT\""), std::string::npos) << Json;
+    // A whitelist keeps the pair only with both of its letters.
+    EXPECT_EQ(RunTool({"read", "-l", Library, "--chars", "LTOX", Sheet}).Out, "LT OX\n");
+    EXPECT_EQ(RunTool({"read", "-l", Library, "--chars", "LOX", Sheet}).Out.find("LT"), std::string::npos);
+}
