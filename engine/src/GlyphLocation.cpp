@@ -1,5 +1,6 @@
 // Glyph location: column runs of every line become glyphs, thin joints inside
 // wide runs become cut candidates, and the scaling image is sized.
+#include "InkCounts.h"
 #include "Internal.h"
 
 #include <algorithm>
@@ -38,16 +39,14 @@ void TjexOCR::LocateGlyphsOnLine(uint16_t Index)
     const int32_t y1 = std::max(line.y1, 0);
     const int32_t y2 = std::min(line.y2, FImage->GetHeight());
 
-    // A local copy: a store through a byte pointer could alias the member,
-    // which would have it reloaded for every pixel.
     const uint8_t ink = FColorIndex;
+    const size_t span = size_t(x2 - x1 + 1);
     std::vector<int32_t> C(size_t(width), 0);
     for (int32_t y = y1; y < y2; ++y) {
         const uint8_t* row = FImage->GetScanLine(y);
         if (!row)
             continue;
-        for (int32_t x = x1; x <= x2; ++x)
-            C[size_t(x)] += row[x] == ink;
+        detail::AddInkColumns(row + x1, C.data() + x1, span, ink);
     }
 
     uint8_t* cp = line.CharPos;
@@ -76,8 +75,7 @@ void TjexOCR::LocateGlyphsOnLine(uint16_t Index)
             const uint8_t* row = FImage->GetScanLine(y);
             if (!row)
                 continue;
-            for (int32_t xx = x1 + 1; xx <= x2; ++xx)
-                P[size_t(xx)] += int32_t(row[xx] == ink) & int32_t(row[xx - 1] == ink);
+            detail::AddInkPairs(row + x1, P.data() + x1, span, ink);
         }
         int64_t S = 0, k = 0;
         for (int32_t xx = x1 + 1; xx <= x2; ++xx)

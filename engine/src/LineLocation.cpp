@@ -1,5 +1,6 @@
 // The line finder: a row projection of the region of interest, grouped into
 // bands of ink rows. Glyph location (GlyphLocation.cpp) runs it first.
+#include "InkCounts.h"
 #include "Internal.h"
 
 #include <algorithm>
@@ -25,14 +26,12 @@ void TjexOCR::LocateTextLines()
 
     std::vector<int32_t> count(size_t(height), 0), first(size_t(height), 0), last(size_t(height), 0);
 
-    const uint8_t ink = FColorIndex; // kept out of memory for the counting loop
+    const uint8_t ink = FColorIndex;
     for (int32_t y = top; y < bottom; ++y) {
         const uint8_t* row = FImage->GetScanLine(y);
         if (!row)
             continue;
-        int32_t n = 0;
-        for (int32_t x = left; x < right; ++x)
-            n += row[x] == ink;
+        const int32_t n = right > left ? int32_t(detail::CountInk(row + left, size_t(right - left), ink)) : 0;
         count[size_t(y)] = n;
         if (n == 0)
             continue;

@@ -1,0 +1,83 @@
+// Ink counts over scan lines for line and glyph location, 16 pixels at a
+// time where SSE2 is there (the compiler does not vectorise these at -O2).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define JEX_INK_SSE2 1
+#endif
+
+namespace jex::detail {
+
+// Pixels of p[0 .. n - 1] equal to ink.
+inline size_t CountInk(const uint8_t* p, size_t n, uint8_t ink)
+{
+    size_t count = 0, x = 0;
+#ifdef JEX_INK_SSE2
+    const __m128i v = _mm_set1_epi8(char(ink)), zero = _mm_setzero_si128();
+    while (n - x >= 16) {
+        // 8-bit lane counters take 255 blocks before they are folded.
+        const size_t end = x + 16 * std::min<size_t>((n - x) / 16, 255);
+        __m128i acc = zero;
+        for (; x < end; x += 16)
+            acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)), v));
+        const __m128i sums = _mm_sad_epu8(acc, zero);
+        count += size_t(_mm_cvtsi128_si64(sums)) + size_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; x < n; ++x)
+        count += p[x] == ink;
+    return count;
+}
+
+#ifdef JEX_INK_SSE2
+// Adds the 16 bytes of ones (0 or 1 each) to acc[0 .. 15].
+inline void AddOnes16(__m128i ones, int32_t* acc)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_unpacklo_epi8(ones, zero), hi = _mm_unpackhi_epi8(ones, zero);
+    const __m128i parts[4] = {_mm_unpacklo_epi16(lo, zero), _mm_unpackhi_epi16(lo, zero),
+                              _mm_unpacklo_epi16(hi, zero), _mm_unpackhi_epi16(hi, zero)};
+    for (int k = 0; k < 4; ++k) {
+        __m128i* a = reinterpret_cast<__m128i*>(acc + 4 * k);
+        _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), parts[k]));
+    }
+}
+#endif
+
+// acc[x] += 1 where p[x] is ink, for x in 0 .. n - 1.
+inline void AddInkColumns(const uint8_t* p, int32_t* acc, size_t n, uint8_t ink)
+{
+    size_t x = 0;
+#ifdef JEX_INK_SSE2
+    const __m128i v = _mm_set1_epi8(char(ink)), one = _mm_set1_epi8(1);
+    for (; n - x >= 16; x += 16) {
+        const __m128i eq = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)), v);
+        AddOnes16(_mm_and_si128(eq, one), acc + x);
+    }
+#endif
+    for (; x < n; ++x)
+        acc[x] += p[x] == ink;
+}
+
+// acc[x] += 1 where p[x] and p[x - 1] are both ink, for x in 1 .. n - 1.
+inline void AddInkPairs(const uint8_t* p, int32_t* acc, size_t n, uint8_t ink)
+{
+    size_t x = 1;
+#ifdef JEX_INK_SSE2
+    const __m128i v = _mm_set1_epi8(char(ink)), one = _mm_set1_epi8(1);
+    for (; n >= 16 && x <= n - 16; x += 16) {
+        const __m128i here = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)), v);
+        const __m128i left = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x - 1)), v);
+        AddOnes16(_mm_and_si128(_mm_and_si128(here, left), one), acc + x);
+    }
+#endif
+    for (; x < n; ++x)
+        acc[x] += int32_t(p[x] == ink) & int32_t(p[x - 1] == ink);
+}
+
+} // namespace jex::detail

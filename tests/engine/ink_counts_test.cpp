@@ -1,0 +1,44 @@
+// The ink counts of line and glyph location, 16 pixels at a time, against
+// the pixel loops: every length up to a few blocks, long rows past the fold
+// of the lane counters, any ink index.
+#include "../../engine/src/InkCounts.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace jex::detail;
+
+TEST(InkCounts, SameAsThePixelLoops)
+{
+    std::mt19937 rng(16);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 70; ++n)
+        lengths.push_back(n);
+    for (size_t n : {4079u, 4080u, 4081u, 4096u, 8200u})
+        lengths.push_back(n);
+    for (size_t n : lengths) {
+        const uint8_t ink = uint8_t(pick(0, 1) ? 0 : pick(0, 255));
+        const int share = pick(0, 4);
+        // One byte before and after the row, which must not be read as ink.
+        std::vector<uint8_t> buf(n + 2, ink);
+        for (size_t x = 1; x <= n; ++x)
+            buf[x] = pick(0, 4) < share ? ink : uint8_t(pick(0, 255));
+        const uint8_t* row = buf.data() + 1;
+        size_t count = 0;
+        std::vector<int32_t> columns(n, 3), pairs(n, 5), wantColumns(n, 3), wantPairs(n, 5);
+        for (size_t x = 0; x < n; ++x) {
+            count += row[x] == ink;
+            wantColumns[x] += row[x] == ink;
+            if (x > 0)
+                wantPairs[x] += row[x] == ink && row[x - 1] == ink;
+        }
+        EXPECT_EQ(CountInk(row, n, ink), count) << n;
+        AddInkColumns(row, columns.data(), n, ink);
+        EXPECT_EQ(columns, wantColumns) << n;
+        AddInkPairs(row, pairs.data(), n, ink);
+        EXPECT_EQ(pairs, wantPairs) << n;
+    }
+}
