@@ -170,6 +170,32 @@ TEST(Font, StoresMinimumSizesThatLetTheSmallestGlyphsIn)
     EXPECT_EQ(R.Out, "a-b.ba\n");
 }
 
+TEST(Font, PairsTrainsTheLettersThatTouch)
+{
+    // Liberation Serif at 16 pixels joins "ti", "ra", "rn" and more into one
+    // glyph that no cut parts; --pairs trains them whole.
+    TempDir Dir;
+    const std::string Chars = "firtaenmsuh", Text = "tiramisu finer than rain";
+    const auto T = RunTool({"font", "Liberation Serif", "--size", "16", "--chars", Chars, "--pairs", "-o",
+                            Dir.File("pairs")});
+    ASSERT_EQ(T.Status, 0) << T.Err;
+    EXPECT_NE(T.Out.find(" touching pairs, "), std::string::npos) << T.Out;
+    const auto Info = RunTool({"library", "info", Dir.File("pairs")});
+    EXPECT_NE(Info.Out.find("characters:       aefhimnrstu\n"), std::string::npos) << Info.Out;
+    EXPECT_NE(Info.Out.find("touching pairs:   "), std::string::npos) << Info.Out;
+    EXPECT_NE(Info.Out.find(" ti "), std::string::npos) << Info.Out;
+
+    ASSERT_EQ(RunTool({"render", "Liberation Serif", "--size", "16", "--text", Text, "-o", Dir.File("p.png")})
+                  .Status,
+              0);
+    EXPECT_EQ(RunTool({"read", "-l", Dir.File("pairs"), Dir.File("p.png")}).Out, Text + "\n");
+    // Without them the same page is misread.
+    ASSERT_EQ(RunTool({"font", "Liberation Serif", "--size", "16", "--chars", Chars, "-o", Dir.File("single")})
+                  .Status,
+              0);
+    EXPECT_NE(RunTool({"read", "-l", Dir.File("single"), Dir.File("p.png")}).Out, Text + "\n");
+}
+
 TEST(Font, SameShapeGoesToTheMoreFrequentCharacter)
 {
     // In DejaVu Sans 'l' and 'I' are the same bar; whichever order they are

@@ -28,6 +28,7 @@ struct FontOptions {
     std::string Group = "auto";
     bool Replace = false;
     int Shifts = 4;
+    bool Pairs = false;
     int Scale = 1;
     std::string Levels;
     bool Quiet = false;
@@ -104,6 +105,7 @@ int RunFont(const FontOptions& O)
     Training.Chars = DecodeUtf8(O.Chars);
     Training.Group = ParseGroup(O.Group);
     Training.Scale = O.Scale;
+    Training.Pairs = O.Pairs;
     if (!O.Levels.empty()) {
         Training.LevelOffsets = ParseIntList(O.Levels, -255, 255, "--level-offsets", "an offset");
     }
@@ -146,6 +148,8 @@ int RunFont(const FontOptions& O)
             continue;
         std::cout << Font.FamilyName() << " at " << Size << " px: " << R.Trained << " characters trained, "
                   << R.Added << " glyphs added";
+        if (R.Pairs > 0)
+            std::cout << ", " << R.Pairs << " touching pairs";
         if (R.Duplicates > 0)
             std::cout << ", " << R.Duplicates << " drawings repeated a pattern already there";
         if (R.Replaced > 0)
@@ -197,6 +201,8 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
                     "Threshold levels to binarise each drawing at, as offsets from the level a page of the "
                     "font gets (default -16,0,16)")
         ->type_name("OFFSETS");
+    Cmd->add_flag("--pairs", O->Pairs,
+                  "Also train the letter pairs that touch at this size (as in small or serif text) as one glyph");
     Cmd->add_flag("-q,--quiet", O->Quiet, "Print nothing but errors");
     Cmd->footer("Each character is drawn alone and trained when the engine finds exactly one glyph in it;\n"
                 "the others are listed. Where two characters give the same pattern, the one earlier in\n"

@@ -1,11 +1,14 @@
 // Training from a font: draw, segment as a page, train what is one glyph.
 #include "FontTraining.h"
 
+#include "GlyphPairs.h"
+
 #include "Command.h"
 #include "ImageIO.h"
 #include "Reading.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -162,16 +165,80 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
         bool Seen = false;
         char16_t Char = 0;
     } Duplicate;
-    char32_t Current = 0;
+    char16_t Current = 0;
     Ocr.SetOnDuplicateGlyph([&](rtl::TObject*, int Index, bool& Replace) {
         Duplicate.Seen = true;
         Duplicate.Char = Ocr.GetGlyph(uint16_t(Index))->Identifier;
-        const auto Old = Rank.find(Duplicate.Char);
-        if (Old != Rank.end() && Rank.at(char16_t(Current)) < Old->second)
+        // Pairs rank after every character: a character keeps its pattern.
+        const auto Old = Rank.find(Duplicate.Char), New = Rank.find(Current);
+        if (Old != Rank.end() && New != Rank.end() && New->second < Old->second)
             Replace = true;
     });
 
+    // Draws Text in one variant (shift and level) and trains what comes out as
+    // one glyph under Identifier; false when the drawing holds no ink at all.
+    const auto Draw = [&](const std::u32string& Text, char16_t Identifier, char32_t GroupChar, size_t Variant,
+                          bool& Present, std::string& Reason) {
+        Style.SubpixelShift = Shifts[Variant / Levels.size()];
+        Ocr.SetThresholdLevel(uint16_t(Levels[Variant % Levels.size()]));
+        const RenderedText R = Font.Render(Text, Style);
+        if (R.Chars.empty() || !R.Chars[0].HasInk) {
+            Reason = "no ink";
+            return false;
+        }
+        int BarRight = 0;
+        std::unique_ptr<TjexImage> Image = DrawOnLine(R, Style.Margin, Gap, WhiteOnBlack, BarRight);
+        if (Options.Scale > 1) {
+            Image = ScaleImage(*Image, Options.Scale);
+            BarRight = (BarRight + 1) * Options.Scale - 1;
+        }
+        ImageAssignment Assigned(Ocr, Image.get());
+        if (Ocr.Error() != EC_OK)
+            throw ToolError("the engine refused a drawing of " + DescribeChar(GroupChar));
+        Ocr.Threshold();
+        Ocr.LocateGlyphs();
+
+        std::vector<TRect> Found;
+        TRect Position;
+        for (int Code = Ocr.GetFirstGlyph(Position); Code != 0; Code = Ocr.GetNextGlyph(Position))
+            if (Position.Left > BarRight)
+                Found.push_back(Position);
+        if (Found.size() != 1) {
+            Reason = Found.empty() ? "the engine finds no glyph in it (too small)"
+                                   : "it comes out as " + std::to_string(Found.size()) + " glyphs";
+            return true;
+        }
+        const TRect Rect = Found[0];
+        if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
+            throw ToolError("the glyph library is full (" + std::to_string(TjexOCR::MaxGlyphs) + " glyphs)");
+        const TjexGlyphGroup Group = Options.Group >= 0 ? TjexGlyphGroup(Options.Group) : GroupOfChar(GroupChar);
+        Duplicate = {};
+        Current = Identifier;
+        const int Index = Ocr.AddGlyph(Identifier, Group, Rect);
+        bool Counts = false;
+        if (Index < 0) {
+            ++Result.Duplicates;
+            if (Duplicate.Char == Identifier)
+                Counts = true;
+            else
+                Reason = "same pattern as " + DescribeChar(Duplicate.Char) + ", which is kept";
+        } else {
+            ++Result.Added;
+            if (Duplicate.Seen)
+                ++Result.Replaced;
+            Counts = true;
+        }
+        if (Counts) {
+            Present = true;
+            const int W = Rect.Right - Rect.Left + 1, H = Rect.Bottom - Rect.Top + 1;
+            Result.SmallestWidth = Result.SmallestWidth ? std::min(Result.SmallestWidth, W) : W;
+            Result.SmallestHeight = Result.SmallestHeight ? std::min(Result.SmallestHeight, H) : H;
+        }
+        return true;
+    };
+
     std::set<char32_t> Seen;
+    std::set<char16_t> PairsSeen;
         for (const char32_t C : Chars) {
             if (!Seen.insert(C).second)
                 continue;
@@ -185,71 +252,31 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
             }
             bool Present = false;
             std::string Reason;
-            for (size_t Variant = 0; Variant < Shifts.size() * Levels.size(); ++Variant) {
-                Style.SubpixelShift = Shifts[Variant / Levels.size()];
-                Ocr.SetThresholdLevel(uint16_t(Levels[Variant % Levels.size()]));
-                const RenderedText R = Font.Render(std::u32string(1, C), Style);
-                if (R.Chars.empty() || !R.Chars[0].HasInk) {
-                    Reason = "no ink";
+            for (size_t Variant = 0; Variant < Shifts.size() * Levels.size(); ++Variant)
+                if (!Draw(std::u32string(1, C), char16_t(C), C, Variant, Present, Reason))
                     break;
-                }
-                int BarRight = 0;
-                std::unique_ptr<TjexImage> Image = DrawOnLine(R, Style.Margin, Gap, WhiteOnBlack, BarRight);
-                if (Options.Scale > 1) {
-                    Image = ScaleImage(*Image, Options.Scale);
-                    BarRight = (BarRight + 1) * Options.Scale - 1;
-                }
-                ImageAssignment Assigned(Ocr, Image.get());
-                if (Ocr.Error() != EC_OK)
-                    throw ToolError("the engine refused a drawing of " + DescribeChar(C));
-                Ocr.Threshold();
-                Ocr.LocateGlyphs();
-
-                std::vector<TRect> Found;
-                TRect Position;
-                for (int Code = Ocr.GetFirstGlyph(Position); Code != 0; Code = Ocr.GetNextGlyph(Position))
-                    if (Position.Left > BarRight)
-                        Found.push_back(Position);
-                if (Found.size() != 1) {
-                    Reason = Found.empty()
-                                 ? "the engine finds no glyph in it (too small)"
-                                 : "it comes out as " + std::to_string(Found.size()) + " glyphs";
-                    continue;
-                }
-                const TRect Rect = Found[0];
-                if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
-                    throw ToolError("the glyph library is full (" + std::to_string(TjexOCR::MaxGlyphs) +
-                                    " glyphs)");
-                const TjexGlyphGroup Group =
-                    Options.Group >= 0 ? TjexGlyphGroup(Options.Group) : GroupOfChar(C);
-                Duplicate = {};
-                Current = C;
-                const int Index = Ocr.AddGlyph(char16_t(C), Group, Rect);
-                bool Counts = false;
-                if (Index < 0) {
-                    ++Result.Duplicates;
-                    if (Duplicate.Char == char16_t(C))
-                        Counts = true;
-                    else
-                        Reason = "same pattern as " + DescribeChar(Duplicate.Char) + ", which is kept";
-                } else {
-                    ++Result.Added;
-                    if (Duplicate.Seen)
-                        ++Result.Replaced;
-                    Counts = true;
-                }
-                if (Counts) {
-                    Present = true;
-                    const int W = Rect.Right - Rect.Left + 1, H = Rect.Bottom - Rect.Top + 1;
-                    Result.SmallestWidth = Result.SmallestWidth ? std::min(Result.SmallestWidth, W) : W;
-                    Result.SmallestHeight = Result.SmallestHeight ? std::min(Result.SmallestHeight, H) : H;
-                }
-            }
             if (Present)
                 ++Result.Trained;
             else
                 Result.Skipped.push_back({C, Reason});
         }
+    if (Options.Pairs)
+        for (const char32_t A : Chars)
+            for (const char32_t B : Chars) {
+                const auto Code = PairCode(A, B);
+                const bool Letters = A <= 0x7F && B <= 0x7F && std::isalpha(int(A)) && std::islower(int(B));
+                if (!Code || !Letters || !Font.CanRender(A) || !Font.CanRender(B))
+                    continue;
+                // Each pair once, whatever repeats Chars holds.
+                if (!PairsSeen.insert(*Code).second)
+                    continue;
+                bool Present = false;
+                std::string Reason;
+                for (size_t Variant = 0; Variant < Shifts.size() * Levels.size(); ++Variant)
+                    if (!Draw(std::u32string{A, B}, *Code, A, Variant, Present, Reason))
+                        break;
+                Result.Pairs += Present ? 1 : 0;
+            }
     return Result;
 }
 

@@ -27,6 +27,10 @@ struct FontTrainingOptions {
     // binarise each drawing at: a page's automatic level depends on its text,
     // and at small sizes a few levels decide between 'o' and 'O'.
     std::vector<int> LevelOffsets{-16, 0, 16};
+    // Also draw every pair of a letter and a lowercase letter (both in the
+    // characters trained) and train those that come out as one glyph, as
+    // small and serif text joins them, under their pair code.
+    bool Pairs = false;
 };
 
 struct SkippedChar {
@@ -39,6 +43,7 @@ struct FontTrainingResult {
     int Duplicates = 0;  // drawings refused as exact duplicates of a glyph already there
     int Replaced = 0;    // duplicates that replaced the older glyph (ReplaceGlyph)
     int Trained = 0;     // characters with at least one glyph in the library afterwards
+    int Pairs = 0;       // touching pairs with at least one glyph in the library afterwards
     std::vector<SkippedChar> Skipped;
     // The smallest width and height of the glyphs trained here, in pixels of
     // the page the library reads; 0 when nothing was trained.
