@@ -9,6 +9,7 @@ font and size (`jexocr font`), at scale 1 and 2, and prints a Markdown table.
     tools/builtin/measure-accuracy.py build/tools/jexocr
     tools/builtin/measure-accuracy.py build/tools/jexocr --fonts "DejaVu Sans" \
         --sizes 16,32 --scales 1 --read-args="--spaces engine" --no-time
+    tools/builtin/measure-accuracy.py build/tools/jexocr --train-args=--pairs
 
 Accuracy is 1 - edit distance / length of the text, once as read (spaces
 included, from the rule --read-args selects, by default the tool's) and
@@ -68,6 +69,7 @@ def main():
     parser.add_argument("--scales", default=",".join(map(str, SCALES)),
                         help="comma-separated read scales; 0 is --scale auto")
     parser.add_argument("--read-args", default="", help="more arguments of every read, e.g. \"--spaces engine\"")
+    parser.add_argument("--train-args", default="", help="more arguments of every jexocr font, e.g. \"--pairs\"")
     parser.add_argument("--no-time", action="store_true", help="leave the time column empty (faster)")
     opts = parser.parse_args()
     tool = opts.tool
@@ -75,6 +77,7 @@ def main():
     sizes = [int(v) for v in opts.sizes.split(",")]
     scales = [int(v) for v in opts.scales.split(",")]
     extra = shlex.split(opts.read_args)
+    train_extra = shlex.split(opts.train_args)
 
     def run(args):
         r = subprocess.run([tool] + args, capture_output=True, text=True)
@@ -99,7 +102,7 @@ def main():
                         images.append((png, text.rstrip("\n")))
                 for scale in scales:
                     lib = os.path.join(tmp, "trained.jexocr")
-                    run(["font", font, "--size", str(size), "--scale", str(max(scale, 1)), "-q", "-o", lib])
+                    run(["font", font, "--size", str(size), "--scale", str(max(scale, 1)), "-q", "-o", lib] + train_extra)
                     read_scale = str(scale) if scale > 0 else "auto"
                     cells = []
                     times = []
