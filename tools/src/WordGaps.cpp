@@ -48,31 +48,29 @@ std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeigh
 
     std::vector<int32_t> Sorted(Gaps);
     std::sort(Sorted.begin(), Sorted.end());
-    // The split of the sorted gaps with the largest variance between the two
-    // sides (Otsu's rule on one dimension).
+    // Of the splits of the sorted gaps into letter gaps and word gaps that
+    // are clear enough to be real, the one with the largest variance between
+    // the two sides (Otsu's rule on one dimension). The best split overall
+    // can be a false one: two-pixel letter gaps beside one-pixel ones at 12
+    // pixels, with the word gaps at 3 and 4 above them.
     const size_t N = Sorted.size();
     std::vector<double> Prefix(N + 1, 0.0);
     for (size_t I = 0; I < N; ++I)
         Prefix[I + 1] = Prefix[I] + Sorted[I];
-    double Best = -1, Apart = 0;
-    size_t Split = 0;
+    const int64_t Clear = std::max<int64_t>(1, H / ClearDen);
+    double Best = -1;
     for (size_t K = 1; K < N; ++K) {
         if (Sorted[K] == Sorted[K - 1])
             continue;
         const double M0 = Prefix[K] / double(K), M1 = (Prefix[N] - Prefix[K]) / double(N - K);
         const double Between = double(K) * double(N - K) * (M1 - M0) * (M1 - M0);
-        if (Between > Best) {
+        const int64_t Letter = Sorted[K - 1], Word = Sorted[K];
+        const bool Real = Word >= Share(H, MinWordNum, MinWordDen) && Word - Letter >= Clear &&
+                          (M1 - M0) * ApartDen >= double(H) * ApartNum;
+        if (Real && Between > Best) {
             Best = Between;
-            Split = K;
-            Apart = M1 - M0;
-        }
-    }
-    if (Split > 0) {
-        const int64_t Letter = Sorted[Split - 1], Word = Sorted[Split];
-        const int64_t Clear = std::max<int64_t>(1, H / ClearDen);
-        if (Word >= Share(H, MinWordNum, MinWordDen) && Word - Letter >= Clear &&
-            Apart * ApartDen >= double(H) * ApartNum)
             Threshold = int32_t(Word);
+        }
     }
     std::vector<bool> Breaks;
     Breaks.reserve(Gaps.size());
