@@ -264,8 +264,10 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
         for (const char32_t A : Chars)
             for (const char32_t B : Chars) {
                 const auto Code = PairCode(A, B);
-                const bool Letters = A <= 0x7F && B <= 0x7F && std::isalpha(int(A)) && std::islower(int(B));
-                if (!Code || !Letters || !Font.CanRender(A) || !Font.CanRender(B))
+                const bool Ascii = A <= 0x7F && B <= 0x7F;
+                const bool Letters = Ascii && std::isalpha(int(A)) && std::islower(int(B));
+                const bool Digits = Ascii && std::isdigit(int(A)) && std::isdigit(int(B));
+                if (!Code || !(Letters || Digits) || !Font.CanRender(A) || !Font.CanRender(B))
                     continue;
                 // Each pair once, whatever repeats Chars holds.
                 if (!PairsSeen.insert(*Code).second)
