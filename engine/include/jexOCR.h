@@ -203,9 +203,9 @@ public:
     int AddGlyph(char16_t Identifier, TjexGlyphGroup Group, const TRect& Position);
     void DeleteGlyph(int Index);
     // The record stays the library's. Matching works from a copy of every
-    // record's Aspect, Size and Pattern pointer, taken afresh after each change
-    // of the library and after each GetGlyph: write a record only between
-    // GetGlyph and the next comparison.
+    // record's Aspect, Size, Pattern pointer and pattern byte counts, taken
+    // afresh after each change of the library and after each GetGlyph: write
+    // a record only between GetGlyph and the next comparison.
     PjexGlyph GetGlyph(uint16_t Index) const;
 
     // Text reading: one string per text line, appended to the results.

@@ -89,6 +89,13 @@ inline float WeighByAspect(float score, float g, float w)
     return float(double(score) * double(w) / double(g));
 }
 
+// How many bytes of a pattern hold 0, 1 and 2.
+struct ByteCounts {
+    uint32_t Zeros = 0;
+    uint32_t Ones = 0;
+    uint32_t Twos = 0;
+};
+
 // One trained glyph as the library search reads it, copied out of the list
 // so that the search walks one compact array.
 struct IndexedGlyph {
@@ -97,6 +104,7 @@ struct IndexedGlyph {
     uint32_t Size = 0;
     const uint8_t* Pattern = nullptr;
     int32_t Index = 0;
+    ByteCounts Bytes; // of the whole pattern
 };
 
 // The library in the two orders the search walks: by index, and by aspect

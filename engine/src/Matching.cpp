@@ -55,7 +55,8 @@ constexpr double TinyBound = 1e-40;
 constexpr double Near = 1.0 + 1.0 / 1024;
 
 // Counts whose score, weighed by a ratio of at most `ratio`, may reach the
-// best: false only when the exact weighed score is below it.
+// best: false only when the exact weighed score is below it, and so also
+// for counts at least as favourable as the real ones.
 inline bool MayReach(const MatchCounts& c, double ratio, const Best& best)
 {
     const double total = double(c.Equal + c.Different);
@@ -63,6 +64,91 @@ inline bool MayReach(const MatchCounts& c, double ratio, const Best& best)
         return true; // scores 1; the exact path handles it
     return 2.0 * double(c.Equal) * ratio + total * Tiny >= double(best.Score) * total * Under;
 }
+
+// How many bytes of a pattern are 0, 1 and 2: once per comparison for the
+// working pattern, so 16 bytes at a time where SSE2 is there.
+ByteCounts CountBytes(const uint8_t* p, size_t n)
+{
+    ByteCounts c;
+    size_t i = 0;
+#ifdef JEX_HAVE_SSE2
+    const __m128i one = _mm_set1_epi8(1), two = _mm_set1_epi8(2), zero = _mm_setzero_si128();
+    while (n - i >= 16) {
+        const size_t end = i + 16 * std::min<size_t>((n - i) / 16, kernel::BatchBlocks);
+        __m128i zeros = zero, ones = zero, twos = zero;
+        for (; i < end; i += 16) {
+            const __m128i v = kernel::Load16(p + i);
+            zeros = _mm_sub_epi8(zeros, _mm_cmpeq_epi8(v, zero));
+            ones = _mm_sub_epi8(ones, _mm_cmpeq_epi8(v, one));
+            twos = _mm_sub_epi8(twos, _mm_cmpeq_epi8(v, two));
+        }
+        uint64_t z = 0, o = 0, t = 0, unused = 0;
+        kernel::FoldLanes(zeros, ones, z, o);
+        kernel::FoldLanes(twos, zero, t, unused);
+        c.Zeros += uint32_t(z);
+        c.Ones += uint32_t(o);
+        c.Twos += uint32_t(t);
+    }
+#endif
+    for (; i < n; ++i) {
+        c.Zeros += p[i] == 0;
+        c.Ones += p[i] == 1;
+        c.Twos += p[i] == 2;
+    }
+    return c;
+}
+
+// The counts most favourable to a glyph given only how many of each byte it
+// and the working pattern hold (of one size): equal cells at most the
+// smaller count of each value, different cells at least what the counts
+// leave unmatched. Its score bounds the glyph's.
+template <bool Feature>
+inline MatchCounts BestCase(const ByteCounts& g, const ByteCounts& w, uint32_t size)
+{
+    MatchCounts c;
+    if constexpr (Feature) {
+        // Only 0 and 1 count as equal; a 0 or a 1 facing another byte is a
+        // counted difference.
+        c.Equal = std::min(g.Zeros, w.Zeros) + std::min(g.Ones, w.Ones);
+        const uint32_t dz = g.Zeros > w.Zeros ? g.Zeros - w.Zeros : w.Zeros - g.Zeros;
+        const uint32_t d1 = g.Ones > w.Ones ? g.Ones - w.Ones : w.Ones - g.Ones;
+        c.Different = std::max(dz, d1);
+    } else {
+        const uint32_t gOther = size - g.Zeros - g.Ones - g.Twos, wOther = size - w.Zeros - w.Ones - w.Twos;
+        c.Equal = std::min(g.Zeros, w.Zeros) + std::min(g.Ones, w.Ones) + std::min(g.Twos, w.Twos) +
+                  std::min(gOther, wOther);
+        c.Different = size - c.Equal;
+    }
+    return c;
+}
+
+// The byte counts of the working pattern, taken when first needed. They pay
+// only where many glyphs get past the aspect bound, so they are asked for
+// from the ninth such glyph on, and once a glyph has scored: nothing is ruled
+// out against a best of 0.
+class WorkingBytes {
+public:
+    explicit WorkingBytes(const TjexGlyph& working) : FWorking(working) {}
+
+    // True when the glyph cannot reach the best, whatever its cells.
+    template <bool Feature>
+    bool RulesOut(const IndexedGlyph& g, double ratio, const Best& best)
+    {
+        if (++FAsked <= 8 || !(best.Score > 0.0f) || g.Size != FWorking.Size)
+            return false;
+        if (!FCounted) {
+            FBytes = CountBytes(FWorking.Pattern, FWorking.Size);
+            FCounted = true;
+        }
+        return !MayReach(BestCase<Feature>(g.Bytes, FBytes, g.Size), ratio, best);
+    }
+
+private:
+    const TjexGlyph& FWorking;
+    ByteCounts FBytes;
+    bool FCounted = false;
+    int FAsked = 0;
+};
 
 // Scores never exceed 2 (all counted cells equal), so the best possible
 // score of a glyph is its weight times 2.
@@ -72,10 +158,13 @@ template <bool Feature, bool Packed>
 Best SearchByIndex(const TjexGlyph& working, const std::vector<IndexedGlyph>& glyphs)
 {
     Best best;
+    WorkingBytes w(working);
     for (const IndexedGlyph& g : glyphs) {
         // Every later glyph has a higher index: none can beat or tie a top score.
         if (best.Score == TopScore)
             break;
+        if (w.RulesOut<Feature>(g, Over, best))
+            continue;
         const MatchCounts c = Count<Feature, Packed>(working.Pattern, g.Pattern, std::min(g.Size, working.Size));
         if (!MayReach(c, Over, best))
             continue;
@@ -97,6 +186,7 @@ Best SearchByAspect(const TjexGlyph& working, const std::vector<IndexedGlyph>& g
     const float w = working.Aspect;
     if (!(w > 0.0f))
         return best; // every weighed score is 0
+    WorkingBytes bytes(working);
     auto split = std::lower_bound(glyphs.begin(), glyphs.end(), w,
                                   [](const IndexedGlyph& g, float a) { return g.Aspect < a; });
     size_t lo = size_t(split - glyphs.begin()), hi = lo;
@@ -136,6 +226,8 @@ Best SearchByAspect(const TjexGlyph& working, const std::vector<IndexedGlyph>& g
             if (!best.BeatenBy(exactBound, g.Index))
                 continue;
         }
+        if (bytes.RulesOut<Feature>(g, ratio, best))
+            continue;
         const MatchCounts c = Count<Feature, Packed>(working.Pattern, g.Pattern, std::min(g.Size, working.Size));
         if (!MayReach(c, ratio, best))
             continue;
@@ -169,7 +261,8 @@ void LibraryIndex::Rebuild(const rtl::TList<GlyphEntry>& library)
     ByIndex.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         const TjexGlyph& g = library.Items(i).Record;
-        ByIndex.push_back({g.Aspect, g.Aspect > 0.0f ? 1.0 / double(g.Aspect) : 0.0, g.Size, g.Pattern, i});
+        ByIndex.push_back({g.Aspect, g.Aspect > 0.0f ? 1.0 / double(g.Aspect) : 0.0, g.Size, g.Pattern, i,
+                           CountBytes(g.Pattern, g.Size)});
     }
     ByAspect.clear();
     for (const IndexedGlyph& g : ByIndex)
