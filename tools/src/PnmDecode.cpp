@@ -8,6 +8,7 @@
 #include <netpbm/pam.h>
 
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -126,7 +127,10 @@ std::unique_ptr<TjexImage> DecodePnm(std::span<const uint8_t> Data, const std::s
     D.File = fmemopen(const_cast<uint8_t*>(Data.data()), Data.size(), "rb");
     if (!D.File)
         throw std::bad_alloc();
-    if (!Guarded([&] { pnm_readpaminit(D.File, &D.Pam, PAM_STRUCT_SIZE(tuple_type)); }))
+    // PAM_STRUCT_SIZE spells offsetof through a null pointer, which is
+    // undefined; the same size from offsetof itself.
+    constexpr int PamSize = int(offsetof(struct pam, tuple_type) + sizeof(pam::tuple_type));
+    if (!Guarded([&] { pnm_readpaminit(D.File, &D.Pam, PamSize); }))
         throw ToolError(Name + ": truncated or damaged PNM file");
     CheckImageSize(Name, D.Pam.width, D.Pam.height);
     if (D.Pam.maxval == 0 || D.Pam.depth == 0)
