@@ -154,6 +154,23 @@ private:
 // score of a glyph is its weight times 2.
 constexpr float TopScore = 2.0f;
 
+// Glyph g against the working pattern, the score weighed by aspect when
+// weigh is set, ratio bounding that weight; it becomes the best when it
+// beats it.
+template <bool Feature, bool Packed>
+inline void Try(const TjexGlyph& working, const IndexedGlyph& g, double ratio, bool weigh, WorkingBytes& bytes,
+                Best& best)
+{
+    if (bytes.RulesOut<Feature>(g, ratio, best))
+        return;
+    const MatchCounts c = Count<Feature, Packed>(working.Pattern, g.Pattern, std::min(g.Size, working.Size));
+    if (!MayReach(c, ratio, best))
+        return;
+    const float score = weigh ? WeighByAspect(ScoreOf(c), g.Aspect, working.Aspect) : ScoreOf(c);
+    if (best.BeatenBy(score, g.Index))
+        best = {score, g.Index};
+}
+
 template <bool Feature, bool Packed>
 Best SearchByIndex(const TjexGlyph& working, const std::vector<IndexedGlyph>& glyphs)
 {
@@ -163,14 +180,7 @@ Best SearchByIndex(const TjexGlyph& working, const std::vector<IndexedGlyph>& gl
         // Every later glyph has a higher index: none can beat or tie a top score.
         if (best.Score == TopScore)
             break;
-        if (w.RulesOut<Feature>(g, Over, best))
-            continue;
-        const MatchCounts c = Count<Feature, Packed>(working.Pattern, g.Pattern, std::min(g.Size, working.Size));
-        if (!MayReach(c, Over, best))
-            continue;
-        const float score = ScoreOf(c);
-        if (best.BeatenBy(score, g.Index))
-            best = {score, g.Index};
+        Try<Feature, Packed>(working, g, Over, false, w, best);
     }
     return best;
 }
@@ -226,14 +236,7 @@ Best SearchByAspect(const TjexGlyph& working, const std::vector<IndexedGlyph>& g
             if (!best.BeatenBy(exactBound, g.Index))
                 continue;
         }
-        if (bytes.RulesOut<Feature>(g, ratio, best))
-            continue;
-        const MatchCounts c = Count<Feature, Packed>(working.Pattern, g.Pattern, std::min(g.Size, working.Size));
-        if (!MayReach(c, ratio, best))
-            continue;
-        const float score = WeighByAspect(ScoreOf(c), g.Aspect, w);
-        if (best.BeatenBy(score, g.Index))
-            best = {score, g.Index};
+        Try<Feature, Packed>(working, g, ratio, true, bytes, best);
     }
     return best;
 }
