@@ -61,7 +61,7 @@ int TjexOCR::GetNextGlyph(TRect& Position)
                     ++e;
                 // Past the end, which a one-column glyph also starts at.
                 const int32_t next = oneColumn ? e + 1 : e;
-                if (cp[e] & CP_END && cp[e] < CP_CUT) {
+                if (oneColumn || cp[e] == CP_END) {
                     FCharPos = e;
                     FScanFrom = next;
                     Position = TRect{x, line.y1, e, line.y2 - 1};
