@@ -269,13 +269,15 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
                 const bool Digits = Ascii && std::isdigit(int(A)) && std::isdigit(int(B));
                 if (!Code || !(Letters || Digits) || !Font.CanRender(A) || !Font.CanRender(B))
                     continue;
-                // Each pair once, whatever repeats Chars holds.
-                if (!PairsSeen.insert(*Code).second)
+                // Each pair once, whatever repeats Chars holds; a full
+                // library keeps its characters and takes no more pairs.
+                if (!PairsSeen.insert(*Code).second || Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
                     continue;
                 bool Present = false;
                 std::string Reason;
                 for (size_t Variant = 0; Variant < Shifts.size() * Levels.size(); ++Variant)
-                    if (!Draw(std::u32string{A, B}, *Code, A, Variant, Present, Reason))
+                    if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs ||
+                        !Draw(std::u32string{A, B}, *Code, A, Variant, Present, Reason))
                         break;
                 Result.Pairs += Present ? 1 : 0;
             }
