@@ -155,18 +155,18 @@ private:
 constexpr float TopScore = 2.0f;
 
 // Glyph g against the working pattern, the score weighed by aspect when
-// weigh is set, ratio bounding that weight; it becomes the best when it
-// beats it.
-template <bool Feature, bool Packed>
-inline void Try(const TjexGlyph& working, const IndexedGlyph& g, double ratio, bool weigh, WorkingBytes& bytes,
-                Best& best)
+// Weigh is set, ratio bounding that weight; it becomes the best when it
+// beats it. Inlined: it is the body of both search loops.
+template <bool Feature, bool Packed, bool Weigh>
+[[gnu::always_inline]] inline void Try(const TjexGlyph& working, const IndexedGlyph& g, double ratio,
+                                       WorkingBytes& bytes, Best& best)
 {
     if (bytes.RulesOut<Feature>(g, ratio, best))
         return;
     const MatchCounts c = Count<Feature, Packed>(working.Pattern, g.Pattern, std::min(g.Size, working.Size));
     if (!MayReach(c, ratio, best))
         return;
-    const float score = weigh ? WeighByAspect(ScoreOf(c), g.Aspect, working.Aspect) : ScoreOf(c);
+    const float score = Weigh ? WeighByAspect(ScoreOf(c), g.Aspect, working.Aspect) : ScoreOf(c);
     if (best.BeatenBy(score, g.Index))
         best = {score, g.Index};
 }
@@ -180,7 +180,7 @@ Best SearchByIndex(const TjexGlyph& working, const std::vector<IndexedGlyph>& gl
         // Every later glyph has a higher index: none can beat or tie a top score.
         if (best.Score == TopScore)
             break;
-        Try<Feature, Packed>(working, g, Over, false, w, best);
+        Try<Feature, Packed, false>(working, g, Over, w, best);
     }
     return best;
 }
@@ -236,7 +236,7 @@ Best SearchByAspect(const TjexGlyph& working, const std::vector<IndexedGlyph>& g
             if (!best.BeatenBy(exactBound, g.Index))
                 continue;
         }
-        Try<Feature, Packed>(working, g, ratio, true, bytes, best);
+        Try<Feature, Packed, true>(working, g, ratio, bytes, best);
     }
     return best;
 }
