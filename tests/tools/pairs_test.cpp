@@ -15,9 +15,10 @@ TEST(GlyphPairs, CodesAreFixedAndSpellBothLetters)
     };
     // Stored in libraries: these values never change.
     const std::vector<Case> Cases = {
-        {U'0', U'0', char16_t(0xE000)}, {U'0', U'1', char16_t(0xE001)}, {U'1', U'0', char16_t(0xE000 + 62)},
-        {U'r', U't', char16_t(0xE000 + 53 * 62 + 55)}, {U'z', U'z', char16_t(0xE000 + 62 * 62 - 1)},
-        {U'r', U'.', std::nullopt}, {U' ', U'a', std::nullopt}, {U'a', U'\u00e9', std::nullopt},
+        {U'0', U'0', char16_t(0xE000)}, {U'0', U'1', char16_t(0xE001)}, {U'1', U'0', char16_t(0xE000 + 68)},
+        {U'r', U't', char16_t(0xE000 + 53 * 68 + 55)}, {U'r', U'.', char16_t(0xE000 + 53 * 68 + 62)},
+        {U'\'', U's', char16_t(0xE000 + 66 * 68 + 54)}, {U'-', U'-', char16_t(0xE000 + 68 * 68 - 1)},
+        {U' ', U'a', std::nullopt}, {U'a', U'!', std::nullopt}, {U'a', U'\u00e9', std::nullopt},
         {U'a', U'\U0001F600', std::nullopt}, {U'\uE000', U'a', std::nullopt},
     };
     for (const auto& C : Cases) {
@@ -28,7 +29,7 @@ TEST(GlyphPairs, CodesAreFixedAndSpellBothLetters)
     }
     // Other characters spell as themselves, including codes past the table.
     EXPECT_EQ(Spelled(u'a'), u"a");
-    EXPECT_EQ(Spelled(char16_t(0xE000 + 62 * 62)), std::u16string(1, char16_t(0xE000 + 62 * 62)));
+    EXPECT_EQ(Spelled(char16_t(0xE000 + 68 * 68)), std::u16string(1, char16_t(0xE000 + 68 * 68)));
     EXPECT_EQ(Spelled(0), u"");
     EXPECT_EQ(jex::tools::SpelledOut(u"a\uE001-"), u"a01-");
 }

@@ -202,8 +202,8 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
                     "font gets (default -16,0,16)")
         ->type_name("OFFSETS");
     Cmd->add_flag("--pairs", O->Pairs,
-                  "Also train the pairs of letters and of digits that touch at this size (as in small or serif "
-                  "text) as one glyph");
+                  "Also train the pairs of letters, of digits, and of a letter or digit and a mark that touch at "
+                  "this size (as in small or serif text) as one glyph");
     Cmd->add_flag("-q,--quiet", O->Quiet, "Print nothing but errors");
     Cmd->footer("Each character is drawn alone and trained when the engine finds exactly one glyph in it;\n"
                 "the others are listed. Where two characters give the same pattern, the one earlier in\n"

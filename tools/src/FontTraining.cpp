@@ -267,7 +267,11 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
                 const bool Ascii = A <= 0x7F && B <= 0x7F;
                 const bool Letters = Ascii && std::isalpha(int(A)) && std::islower(int(B));
                 const bool Digits = Ascii && std::isdigit(int(A)) && std::isdigit(int(B));
-                if (!Code || !(Letters || Digits) || !Font.CanRender(A) || !Font.CanRender(B))
+                // A full stop, comma or apostrophe after a letter or digit,
+                // and an apostrophe before a lowercase letter ("'s").
+                const bool Marks = Ascii && ((std::isalnum(int(A)) && std::ispunct(int(B))) ||
+                                             (A == U'\'' && std::islower(int(B))));
+                if (!Code || !(Letters || Digits || Marks) || !Font.CanRender(A) || !Font.CanRender(B))
                     continue;
                 // Each pair once, whatever repeats Chars holds; a full
                 // library keeps its characters and takes no more pairs.

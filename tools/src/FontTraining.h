@@ -27,9 +27,11 @@ struct FontTrainingOptions {
     // binarise each drawing at: a page's automatic level depends on its text,
     // and at small sizes a few levels decide between 'o' and 'O'.
     std::vector<int> LevelOffsets{-16, 0, 16};
-    // Also draw every pair of a letter and a lowercase letter, and of two
-    // digits (both in the characters trained), and train those that come out
-    // as one glyph, as small and serif text joins them, under their pair code.
+    // Also draw every pair of a letter and a lowercase letter, of two digits,
+    // of a letter or digit and a following mark (. , ; : ' -), and of an
+    // apostrophe and a lowercase letter (both in the characters trained), and
+    // train those that come out as one glyph, as small and serif text joins
+    // them, under their pair code.
     bool Pairs = false;
 };
 

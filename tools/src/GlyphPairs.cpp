@@ -1,4 +1,4 @@
-// The pair table: code = FirstPairCode + index of the first character * 62 +
+// The pair table: code = FirstPairCode + index of the first character * 68 +
 // index of the second.
 #include "GlyphPairs.h"
 

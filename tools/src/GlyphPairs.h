@@ -10,9 +10,10 @@
 
 namespace jex::tools {
 
-// Every ordered pair of these characters has a code.
+// Every ordered pair of these characters has a code: letters and digits, and
+// the punctuation that small text joins to them.
 inline constexpr std::u16string_view PairAlphabet =
-    u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,;:'-";
 inline constexpr char16_t FirstPairCode = 0xE000;
 
 // The code of the pair First, Second; none when either is outside the alphabet.
