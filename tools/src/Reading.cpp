@@ -328,11 +328,15 @@ std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options)
     for (const char32_t C : Chars)
         if (C <= 0xFFFF)
             Keep += char16_t(C);
-    // Touching pairs of two kept characters stay too.
-    for (const char32_t A : Chars)
-        for (const char32_t B : Chars)
-            if (const auto Code = PairCode(A, B))
-                Keep += *Code;
+    // Touching pairs of two kept characters stay too: the pairs of the kept
+    // characters the pair table holds, each once.
+    std::u16string Paired;
+    for (const char16_t C : PairAlphabet)
+        if (Keep.find(C) != std::u16string::npos)
+            Paired += C;
+    for (const char16_t A : Paired)
+        for (const char16_t B : Paired)
+            Keep += *PairCode(A, B);
     auto Kept = KeepCharacters(Bytes, Keep);
     if (ParseLibrary(Kept, "library").Entries.empty())
         throw ToolError((Options.Library.empty() ? BuiltinLibraryName : Options.Library) +
