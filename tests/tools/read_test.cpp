@@ -110,7 +110,8 @@ TEST_F(Read, JsonHasLinesTextAndGlyphs)
     const auto B = DrawBlocks({"LOT", "HE"});
     const std::string Expected =
         "{\"file\":\"" + Path + "\",\"width\":" + std::to_string(B.W) + ",\"height\":" + std::to_string(B.H) +
-        ",\"lines\":["
+        // Otsu's level on a black and white page: everything below 1 is ink.
+        ",\"threshold\":1,\"lines\":["
         "{\"rect\":{\"left\":12,\"top\":12,\"width\":51,\"height\":21},\"text\":\"LOT\",\"glyphs\":["
         "{\"rect\":{\"left\":12,\"top\":12,\"width\":15,\"height\":21},\"char\":\"L\",\"error\":0},"
         "{\"rect\":{\"left\":30,\"top\":12,\"width\":15,\"height\":21},\"char\":\"O\",\"error\":0},"
@@ -119,6 +120,26 @@ TEST_F(Read, JsonHasLinesTextAndGlyphs)
         "{\"rect\":{\"left\":12,\"top\":42,\"width\":15,\"height\":21},\"char\":\"H\",\"error\":0},"
         "{\"rect\":{\"left\":30,\"top\":42,\"width\":15,\"height\":21},\"char\":\"E\",\"error\":0}]}]}\n";
     EXPECT_EQ(R.Out, Expected);
+}
+
+TEST_F(Read, JsonGivesTheLevelThePageWasBinarisedAt)
+{
+    const std::string Path = Page("level.png", {"LOT"});
+    const std::vector<std::pair<std::vector<std::string>, std::string>> Cases = {
+        {{}, "\"threshold\":1,"},
+        {{"--threshold", "auto"}, "\"threshold\":1,"},
+        {{"--threshold", "200"}, "\"threshold\":200,"},
+        {{"--threshold", "none"}, "\"threshold\":null,"},
+    };
+    for (const auto& [Extra, Field] : Cases) {
+        std::vector<std::string> Args{"read", "-l", Library, "-f", "json"};
+        Args.insert(Args.end(), Extra.begin(), Extra.end());
+        Args.push_back(Path);
+        const auto R = RunTool(Args);
+        ASSERT_EQ(R.Status, 0) << R.Err;
+        EXPECT_NE(R.Out.find(Field), std::string::npos) << testing::PrintToString(Extra) << R.Out;
+        EXPECT_NE(R.Out.find("\"text\":\"LOT\""), std::string::npos) << testing::PrintToString(Extra);
+    }
 }
 
 TEST_F(Read, SeveralImagesComeOutInInputOrder)

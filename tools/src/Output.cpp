@@ -160,7 +160,8 @@ std::string FormatTsv(const PageResult& Page, int PageNumber)
 std::string FormatJson(const PageResult& Page, const std::string& File)
 {
     std::string Out = "{\"file\":" + JsonString(File) + ",\"width\":" + std::to_string(Page.Width) +
-                      ",\"height\":" + std::to_string(Page.Height) + ",\"lines\":[";
+                      ",\"height\":" + std::to_string(Page.Height) + ",\"threshold\":" +
+                      (Page.Threshold ? std::to_string(*Page.Threshold) : std::string("null")) + ",\"lines\":[";
     for (size_t L = 0; L < Page.Lines.size(); ++L) {
         const auto& Line = Page.Lines[L];
         if (L)

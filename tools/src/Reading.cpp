@@ -279,6 +279,8 @@ PageResult PageReader::Read(const TjexImage& Image)
     PageResult Page;
     Page.Width = Image.GetWidth();
     Page.Height = Image.GetHeight();
+    if (FOcr->ThresholdMethod() != TH_NONE)
+        Page.Threshold = FOcr->ThresholdLevel();
     const int32_t S = FScale;
     std::vector<std::vector<GlyphResult>> Glyphs;
     FOcr->ReadText([&](const TjexReadGlyph& G) {

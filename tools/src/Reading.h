@@ -76,6 +76,9 @@ struct LineResult {
 struct PageResult {
     int32_t Width = 0;
     int32_t Height = 0;
+    // The grey level the page was binarised at (Otsu's when automatic); none
+    // when the image was taken as two-coloured.
+    std::optional<uint16_t> Threshold;
     std::vector<LineResult> Lines;
 };
 
