@@ -5,6 +5,7 @@
 #include "ImageIO.h"
 #include "GlyphPairs.h"
 #include "LibraryFile.h"
+#include "MarkHeights.h"
 #include "QuoteMarks.h"
 #include "Utf.h"
 #include "WordGaps.h"
@@ -258,6 +259,10 @@ std::optional<TRect> LineResult::Box() const
 PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
     : FLibrary(std::move(Library)), FOptions(Options), FOcr(std::make_unique<TjexOCR>())
 {
+    for (const auto& E : ParseLibrary(FLibrary, "library").Entries) {
+        FCommas = FCommas || E.Identifier == u',';
+        FApostrophes = FApostrophes || E.Identifier == u'\'';
+    }
 }
 
 PageResult PageReader::Read(const TjexImage& Image)
@@ -309,6 +314,8 @@ PageResult PageReader::Read(const TjexImage& Image)
         Line.Glyphs = std::move(Glyphs[I]);
         // The engine's own strings stay as they are with its own spaces.
         if (FOptions.Spaces != "engine") {
+            if (FApostrophes)
+                PlaceMarksByHeight(Line.Glyphs, FCommas);
             JoinQuoteMarks(Line.Glyphs);
             if (FOptions.Spaces == "auto")
                 SpaceByGaps(Line);

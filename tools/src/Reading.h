@@ -99,6 +99,9 @@ private:
     std::unique_ptr<TjexOCR> FOcr;
     std::unique_ptr<TjexImage> FScaled;
     int FScale = 1;
+    // Which of the marks placed by their height the library holds.
+    bool FCommas = false;
+    bool FApostrophes = false;
 };
 
 // The library the options name, limited to --chars; ToolError when it cannot be
