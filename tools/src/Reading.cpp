@@ -260,8 +260,9 @@ PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
     : FLibrary(std::move(Library)), FOptions(Options), FOcr(std::make_unique<TjexOCR>())
 {
     for (const auto& E : ParseLibrary(FLibrary, "library").Entries) {
-        FCommas = FCommas || E.Identifier == u',';
-        FApostrophes = FApostrophes || E.Identifier == u'\'';
+        FMarks.Commas = FMarks.Commas || E.Identifier == u',';
+        FMarks.Apostrophes = FMarks.Apostrophes || E.Identifier == u'\'';
+        FMarks.Colons = FMarks.Colons || E.Identifier == u':';
     }
 }
 
@@ -314,8 +315,7 @@ PageResult PageReader::Read(const TjexImage& Image)
         Line.Glyphs = std::move(Glyphs[I]);
         // The engine's own strings stay as they are with its own spaces.
         if (FOptions.Spaces != "engine") {
-            if (FApostrophes)
-                PlaceMarksByHeight(Line.Glyphs, FCommas);
+            PlaceMarksByHeight(Line.Glyphs, FMarks);
             JoinQuoteMarks(Line.Glyphs);
             if (FOptions.Spaces == "auto")
                 SpaceByGaps(Line);

@@ -3,6 +3,7 @@
 // and glyphs the engine's reading walk reports.
 #pragma once
 
+#include "MarkHeights.h"
 #include "jexOCR.h"
 
 #include <CLI/CLI.hpp>
@@ -99,9 +100,7 @@ private:
     std::unique_ptr<TjexOCR> FOcr;
     std::unique_ptr<TjexImage> FScaled;
     int FScale = 1;
-    // Which of the marks placed by their height the library holds.
-    bool FCommas = false;
-    bool FApostrophes = false;
+    MarksHeld FMarks;
 };
 
 // The library the options name, limited to --chars; ToolError when it cannot be
