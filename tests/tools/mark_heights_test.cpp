@@ -1,28 +1,10 @@
 // Commas, full stops, apostrophes and colons told apart by where they stand on the
 // line, on their own and through jexocr read.
 #include "Fixtures.h"
+#include "MarkGlyphs.h"
 #include "MarkHeights.h"
 
-#include "rtl/Types.h"
-
 using namespace jex::tooltest;
-
-namespace {
-
-struct Mark {
-    rtl::TRect Rect;
-    char16_t Character = 0;
-};
-
-std::u16string Spelled(const std::vector<Mark>& Glyphs)
-{
-    std::u16string S;
-    for (const auto& G : Glyphs)
-        S += G.Character;
-    return S;
-}
-
-} // namespace
 
 TEST(MarkHeights, MarksArePlacedByTheirHeightOnTheLine)
 {

@@ -1,29 +1,10 @@
 // Double quotes: the two strokes the engine reads as single quotes are joined
 // back, on their own and through jexocr read.
 #include "Fixtures.h"
+#include "MarkGlyphs.h"
 #include "QuoteMarks.h"
 
-#include "rtl/Types.h"
-
 using namespace jex::tooltest;
-
-namespace {
-
-struct Mark {
-    rtl::TRect Rect;
-    char16_t Character = 0;
-    float Error = 0.0f;
-};
-
-std::u16string Spelled(const std::vector<Mark>& Glyphs)
-{
-    std::u16string S;
-    for (const auto& G : Glyphs)
-        S += G.Character;
-    return S;
-}
-
-} // namespace
 
 TEST(QuoteMarks, JoinsOnlyMarksSideBySide)
 {
