@@ -20,6 +20,14 @@ TEST(GlyphPairs, CodesAreFixedAndSpellBothLetters)
         {U'\'', U's', char16_t(0xE000 + 66 * 68 + 54)}, {U'-', U'-', char16_t(0xE000 + 68 * 68 - 1)},
         {U' ', U'a', std::nullopt}, {U'a', U'!', std::nullopt}, {U'a', U'\u00e9', std::nullopt},
         {U'a', U'\U0001F600', std::nullopt}, {U'\uE000', U'a', std::nullopt},
+        // The bracket table after it: an opener or slash before a letter or
+        // digit, then a letter or digit before a closer or slash.
+        {U'(', U'0', char16_t(0xF210)}, {U'(', U'a', char16_t(0xF210 + 36)},
+        {U'/', U'z', char16_t(0xF210 + 3 * 62 + 61)}, {U'0', U')', char16_t(0xF210 + 248)},
+        {U'b', U']', char16_t(0xF210 + 248 + 37 * 4 + 1)}, {U'5', U'/', char16_t(0xF210 + 248 + 5 * 4 + 3)},
+        {U'z', U'/', char16_t(0xF210 + 496 - 1)},
+        {U'(', U'(', std::nullopt}, {U')', U'a', std::nullopt}, {U'a', U'(', std::nullopt},
+        {U'(', U'.', std::nullopt}, {U'.', U')', std::nullopt}, {U'/', U'/', std::nullopt},
     };
     for (const auto& C : Cases) {
         EXPECT_EQ(PairCode(C.First, C.Second), C.Code) << uint32_t(C.First) << " " << uint32_t(C.Second);
@@ -27,9 +35,9 @@ TEST(GlyphPairs, CodesAreFixedAndSpellBothLetters)
             EXPECT_EQ(Spelled(*C.Code), (std::u16string{char16_t(C.First), char16_t(C.Second)}));
         }
     }
-    // Other characters spell as themselves, including codes past the table.
+    // Other characters spell as themselves, including codes past the tables.
     EXPECT_EQ(Spelled(u'a'), u"a");
-    EXPECT_EQ(Spelled(char16_t(0xE000 + 68 * 68)), std::u16string(1, char16_t(0xE000 + 68 * 68)));
+    EXPECT_EQ(Spelled(char16_t(0xF210 + 496)), std::u16string(1, char16_t(0xF210 + 496)));
     EXPECT_EQ(Spelled(0), u"");
     EXPECT_EQ(jex::tools::SpelledOut(u"a\uE001-"), u"a01-");
 }

@@ -267,10 +267,13 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
                 const bool Ascii = A <= 0x7F && B <= 0x7F;
                 const bool Letters = Ascii && std::isalpha(int(A)) && std::islower(int(B));
                 const bool Digits = Ascii && std::isdigit(int(A)) && std::isdigit(int(B));
-                // A full stop, comma or apostrophe after a letter or digit,
-                // and an apostrophe before a lowercase letter ("'s").
+                // A mark or a closing bracket after a letter or digit, an
+                // apostrophe before a lowercase letter ("'s"), and an opening
+                // bracket or a slash before a letter or digit.
                 const bool Marks = Ascii && ((std::isalnum(int(A)) && std::ispunct(int(B))) ||
-                                             (A == U'\'' && std::islower(int(B))));
+                                             (A == U'\'' && std::islower(int(B))) ||
+                                             (PairOpeners.find(char16_t(A)) != std::u16string_view::npos &&
+                                              std::isalnum(int(B))));
                 if (!Code || !(Letters || Digits || Marks) || !Font.CanRender(A) || !Font.CanRender(B))
                     continue;
                 // Each pair once, whatever repeats Chars holds; a full

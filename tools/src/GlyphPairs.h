@@ -16,7 +16,19 @@ inline constexpr std::u16string_view PairAlphabet =
     u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,;:'-";
 inline constexpr char16_t FirstPairCode = 0xE000;
 
-// The code of the pair First, Second; none when either is outside the alphabet.
+// A second table, after the first: an opening bracket or a slash before a
+// letter or digit, and a letter or digit before a closing bracket or a slash
+// ("(a", "b)", "0/"), which serif text joins as well.
+inline constexpr std::u16string_view PairOpeners = u"([{/";
+inline constexpr std::u16string_view PairClosers = u")]}/";
+inline constexpr std::u16string_view PairAlphanumerics = PairAlphabet.substr(0, 62);
+inline constexpr char16_t FirstBracketPairCode = char16_t(FirstPairCode + PairAlphabet.size() * PairAlphabet.size());
+
+// Every character that some pair holds.
+inline constexpr std::u16string_view PairCharacters =
+    u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,;:'-([{/)]}";
+
+// The code of the pair First, Second; none when no table holds the pair.
 std::optional<char16_t> PairCode(char32_t First, char32_t Second);
 
 // A glyph's identifier as text: a pair code's two characters, any other

@@ -338,14 +338,15 @@ std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options)
         if (C <= 0xFFFF)
             Keep += char16_t(C);
     // Touching pairs of two kept characters stay too: the pairs of the kept
-    // characters the pair table holds, each once.
+    // characters the pair tables hold, each once.
     std::u16string Paired;
-    for (const char16_t C : PairAlphabet)
+    for (const char16_t C : PairCharacters)
         if (Keep.find(C) != std::u16string::npos)
             Paired += C;
     for (const char16_t A : Paired)
         for (const char16_t B : Paired)
-            Keep += *PairCode(A, B);
+            if (const auto Code = PairCode(A, B))
+                Keep += *Code;
     auto Kept = KeepCharacters(Bytes, Keep);
     if (ParseLibrary(Kept, "library").Entries.empty())
         throw ToolError((Options.Library.empty() ? BuiltinLibraryName : Options.Library) +
