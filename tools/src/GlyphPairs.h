@@ -1,7 +1,7 @@
 // Touching pairs trained as one glyph. Small or serif text joins letters ("rt",
 // "fi") into one glyph that no cut can part; such a pair is trained under a
-// code of its own, from a fixed table in the Private Use Area, and read back
-// as its two characters. The table never changes: libraries store the codes.
+// code of its own, from fixed tables in the Private Use Area, and read back
+// as its two characters. The tables never change: libraries store the codes.
 #pragma once
 
 #include <optional>
