@@ -7,6 +7,7 @@
 #include "LibraryFile.h"
 #include "MarkHeights.h"
 #include "QuoteMarks.h"
+#include "SentenceStarts.h"
 #include "Utf.h"
 #include "WordGaps.h"
 
@@ -66,10 +67,9 @@ void ApplyThreshold(TjexOCR& Ocr, const std::string& Text)
     }
 }
 
-// Marks word starts by the line's own gaps and spells the line again with
-// them; the engine read it without spaces, so its string is the glyphs'
-// characters in order.
-void SpaceByGaps(LineResult& Line)
+// Marks word starts by the line's own gaps; the engine read it without
+// spaces, so its string is the glyphs' characters in order.
+void MarkWordStarts(LineResult& Line)
 {
     const auto Box = Line.Box();
     if (!Box)
@@ -78,22 +78,19 @@ void SpaceByGaps(LineResult& Line)
     for (const auto& G : Line.Glyphs)
         Rects.push_back(G.Rect);
     const auto Breaks = WordBreaks(GlyphGaps(Rects), Box->Bottom - Box->Top + 1);
+    for (size_t I = 0; I < Line.Glyphs.size(); ++I)
+        Line.Glyphs[I].SpaceBefore = I > 0 && Breaks[I - 1];
+}
+
+// The line's string from its glyphs, a space before each word start.
+void Spell(LineResult& Line)
+{
     Line.Text.clear();
-    for (size_t I = 0; I < Line.Glyphs.size(); ++I) {
-        auto& G = Line.Glyphs[I];
-        G.SpaceBefore = I > 0 && Breaks[I - 1];
+    for (const auto& G : Line.Glyphs) {
         if (G.SpaceBefore)
             Line.Text += u' ';
         Line.Text += Spelled(G.Character);
     }
-}
-
-// The line's string from its glyphs alone, without spaces.
-void Spell(LineResult& Line)
-{
-    Line.Text.clear();
-    for (const auto& G : Line.Glyphs)
-        Line.Text += Spelled(G.Character);
 }
 
 } // namespace
@@ -259,11 +256,19 @@ std::optional<TRect> LineResult::Box() const
 PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
     : FLibrary(std::move(Library)), FOptions(Options), FOcr(std::make_unique<TjexOCR>())
 {
+    bool Capitals = false, CapitalI = false, SmallL = false;
     for (const auto& E : ParseLibrary(FLibrary, "library").Entries) {
         FMarks.Commas = FMarks.Commas || E.Identifier == u',';
         FMarks.Apostrophes = FMarks.Apostrophes || E.Identifier == u'\'';
         FMarks.Colons = FMarks.Colons || E.Identifier == u':';
+        Capitals = Capitals || (E.Identifier >= u'A' && E.Identifier <= u'Z');
+        CapitalI = CapitalI || E.Identifier == u'I';
+        SmallL = SmallL || E.Identifier == u'l';
     }
+    // A library with capitals but no 'I' had it refused as a copy of its
+    // 'l', unless --chars left it out.
+    const bool IWanted = Options.Chars.empty() || Options.Chars.find('I') != std::string::npos;
+    FCapitalIsBar = Capitals && SmallL && !CapitalI && IWanted;
 }
 
 PageResult PageReader::Read(const TjexImage& Image)
@@ -317,13 +322,18 @@ PageResult PageReader::Read(const TjexImage& Image)
         if (FOptions.Spaces != "engine") {
             PlaceMarksByHeight(Line.Glyphs, FMarks);
             JoinQuoteMarks(Line.Glyphs);
+            for (auto& G : Line.Glyphs)
+                G.SpaceBefore = false;
             if (FOptions.Spaces == "auto")
-                SpaceByGaps(Line);
-            else
-                Spell(Line);
+                MarkWordStarts(Line);
         }
         Page.Lines.push_back(std::move(Line));
     }
+    if (FOptions.Spaces == "auto" && FCapitalIsBar)
+        CapitaliseSentenceStarts(Page.Lines);
+    if (FOptions.Spaces != "engine")
+        for (auto& Line : Page.Lines)
+            Spell(Line);
     return Page;
 }
 

@@ -101,6 +101,8 @@ private:
     std::unique_ptr<TjexImage> FScaled;
     int FScale = 1;
     MarksHeld FMarks;
+    // The library reads a capital I as 'l', so sentence starts decide.
+    bool FCapitalIsBar = false;
 };
 
 // The library the options name, limited to --chars; ToolError when it cannot be
