@@ -4,6 +4,7 @@
 
 #include "ImageIO.h"
 #include "GlyphPairs.h"
+#include "GlyphRepair.h"
 #include "LibraryFile.h"
 #include "MarkHeights.h"
 #include "QuoteMarks.h"
@@ -300,7 +301,7 @@ PageResult PageReader::Read(const TjexImage& Image)
         if (size_t(G.Line) >= Glyphs.size())
             Glyphs.resize(size_t(G.Line) + 1);
         GlyphResult R;
-        R.Rect = TRect{G.Rect.Left / S, G.Rect.Top / S, G.Rect.Right / S, G.Rect.Bottom / S};
+        R.Rect = G.Rect;
         R.GlyphIndex = G.GlyphIndex;
         R.Error = G.Error;
         R.Character = G.Character;
@@ -314,9 +315,20 @@ PageResult PageReader::Read(const TjexImage& Image)
     if (FOcr->NoGlyph() > 0 && FOcr->NoLines() > 0)
         Count = std::max<size_t>(Glyphs.size(), 1);
     Glyphs.resize(Count);
+    std::vector<char16_t> Characters(FOcr->NoGlyph());
+    for (uint16_t I = 0; I < FOcr->NoGlyph(); ++I)
+        Characters[I] = FOcr->GetGlyph(I)->Identifier;
+    // Matches for reading poor glyphs again: plenty for a page of text, and a
+    // bound for a page of noise.
+    int64_t Budget = RepairBudget;
     for (size_t I = 0; I < Count; ++I) {
         LineResult Line;
         Line.Text = SpelledOut(FOcr->GetString(int32_t(I)));
+        // The engine's strings exactly, and no cut when cutting is off.
+        if (FOptions.Spaces != "engine" && !FOptions.NoCut)
+            RepairPoorGlyphs(*FOcr, Characters, Glyphs[I], Budget);
+        for (auto& G : Glyphs[I])
+            G.Rect = TRect{G.Rect.Left / S, G.Rect.Top / S, G.Rect.Right / S, G.Rect.Bottom / S};
         Line.Glyphs = std::move(Glyphs[I]);
         // The engine's own strings stay as they are with its own spaces.
         if (FOptions.Spaces != "engine") {
