@@ -15,6 +15,9 @@ constexpr double PartCostShare = 0.15;
 constexpr double Gain = 0.5;
 // Wider runs are left alone: the search grows with the square of the width.
 constexpr int32_t MaxRunWidth = 96;
+// No part is wider than this many times the run's height: a glyph or a
+// touching pair ("rm" is 2.6 times as wide as high) never is.
+constexpr int32_t MaxPartWidthShare = 3;
 
 struct ColumnInk {
     int32_t Top = std::numeric_limits<int32_t>::max();
@@ -101,15 +104,19 @@ std::vector<GlyphResult> CutIntoParts(TjexOCR& Ocr, const std::vector<char16_t>&
         GlyphResult Part;
     };
     std::vector<Step> Best(static_cast<size_t>(W) + 1);
-    const double PartCost = PartCostShare * double(Box.Bottom - Box.Top + 1);
+    const int32_t H = Box.Bottom - Box.Top + 1;
+    const double PartCost = PartCostShare * double(H);
+    const int32_t MaxPart = MaxPartWidthShare * H;
     Best[0].Cost = 0.0;
     for (int32_t End = MinWidth; End <= W; ++End) {
         // A part ends on ink and starts on ink.
         if (!Cut[size_t(End)] || !Columns[size_t(End - 1)].Any())
             continue;
-        for (int32_t Start = 0; Start + MinWidth <= End; ++Start) {
-            if (!Cut[size_t(Start)] || !(Best[size_t(Start)].Cost < std::numeric_limits<double>::infinity()) ||
-                !Columns[size_t(Start)].Any())
+        for (int32_t Start = std::max(0, End - MaxPart); Start + MinWidth <= End; ++Start) {
+            // Errors are never below 0: a part that cannot beat the best way
+            // to End found so far, even matched exactly, is not matched.
+            if (!Cut[size_t(Start)] || !Columns[size_t(Start)].Any() ||
+                !(Best[size_t(Start)].Cost + PartCost < Best[size_t(End)].Cost))
                 continue;
             if (Budget <= 0)
                 return {};

@@ -294,6 +294,11 @@ PageResult PageReader::Read(const TjexImage& Image)
     if (FOcr->ThresholdMethod() != TH_NONE)
         Page.Threshold = FOcr->ThresholdLevel();
     const int32_t S = FScale;
+    // Taken before reading: every GetGlyph counts as a change to the
+    // library, which the first match afterwards then indexes again.
+    std::vector<char16_t> Characters(FOcr->NoGlyph());
+    for (uint16_t I = 0; I < FOcr->NoGlyph(); ++I)
+        Characters[I] = FOcr->GetGlyph(I)->Identifier;
     std::vector<std::vector<GlyphResult>> Glyphs;
     FOcr->ReadText([&](const TjexReadGlyph& G) {
         if (G.Line < 0)
@@ -315,9 +320,6 @@ PageResult PageReader::Read(const TjexImage& Image)
     if (FOcr->NoGlyph() > 0 && FOcr->NoLines() > 0)
         Count = std::max<size_t>(Glyphs.size(), 1);
     Glyphs.resize(Count);
-    std::vector<char16_t> Characters(FOcr->NoGlyph());
-    for (uint16_t I = 0; I < FOcr->NoGlyph(); ++I)
-        Characters[I] = FOcr->GetGlyph(I)->Identifier;
     // Matches for reading poor glyphs again: plenty for a page of text, and a
     // bound for a page of noise.
     int64_t Budget = RepairBudget;
