@@ -40,6 +40,10 @@ TEST(GlyphPairs, CodesAreFixedAndSpellBothLetters)
     EXPECT_EQ(Spelled(char16_t(0xF210 + 496)), std::u16string(1, char16_t(0xF210 + 496)));
     EXPECT_EQ(Spelled(0), u"");
     EXPECT_EQ(jex::tools::SpelledOut(u"a\uE001-"), u"a01-");
+    // --chars keeps the pairs of the characters this list holds: all of them.
+    for (const auto Set : {jex::tools::PairAlphabet, jex::tools::PairOpeners, jex::tools::PairClosers})
+        for (const char16_t C : Set)
+            EXPECT_NE(jex::tools::PairCharacters.find(C), std::u16string_view::npos) << uint32_t(C);
 }
 
 TEST(GlyphPairs, TouchingPairIsTrainedAsOneGlyphAndReadAsTwoLetters)
