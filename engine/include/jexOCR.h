@@ -196,6 +196,10 @@ public:
     // Matching: best glyph index or -1, Error from 0 (identical) to 1.
     int Match(float& Error, const TRect& Position);
     int MatchAndCut(float& Error, TRect& Position);
+    // Match when its Error would be below MaxError, otherwise -1 with Error 1;
+    // cheaper, as glyphs that cannot get below MaxError are ruled out early.
+    // A MaxError of 1 or more is Match.
+    int MatchBelow(float& Error, const TRect& Position, float MaxError);
     TOCRMatchProc MatchMethodProc() const { return FMatchMethodProc; }
     bool HasMMX() const { return FMMX; }
 
@@ -237,6 +241,9 @@ private:
     void FillValue(int32_t Column, int32_t Row, uint8_t Value);
     int MatchPixels(float& Error);
     int MatchPixelFeature(float& Error);
+    int MatchWorkingBelow(float& Error, float MaxError);
+    // The working pattern of Position, cut off where a cut has left the rest.
+    void ResizeUpToSeparator(const TRect& Position);
     bool OpenFile(const std::string& FileName, uint16_t Mode, std::unique_ptr<rtl::TFileStream>& Stream);
     void CloseFile(std::unique_ptr<rtl::TFileStream>& Stream);
     void ReadSettingsAndGlyphs(rtl::TStream& Stream);

@@ -114,6 +114,20 @@ struct IndexedGlyph {
 struct LibraryIndex {
     std::vector<IndexedGlyph> ByIndex;
     std::vector<IndexedGlyph> ByAspect;
+    // The lowest index of a glyph by a hash of its size and pattern, in an
+    // open table of twice the glyphs' count at least (-1 marks a free slot):
+    // a glyph whose pattern is the working one's scores high from the start,
+    // and rules out early what cannot beat it.
+    std::vector<uint64_t> Hashes; // by index
+    std::vector<int32_t> ByPattern;
+    // The lowest index of a glyph whose hash is that of the pattern, or -1.
+    int32_t FindPattern(const uint8_t* pattern, uint32_t size) const;
+    // The one Size of all glyphs (0 when they differ or there are none), and
+    // whether every pattern byte is 0, 1 or 2. Then a glyph of the working
+    // pattern's own pattern that scores the top is the result: any glyph
+    // that ties it has that pattern, and none of those comes before it.
+    uint32_t CommonSize = 0;
+    bool CellBytesOnly = true;
     bool Valid = false;
 
     void Rebuild(const rtl::TList<GlyphEntry>& library);
@@ -125,11 +139,15 @@ struct LibraryIndex {
 // pixels or by feature pixels, with the packed or the byte loop.
 // CompareInOrder is the plain walk over every glyph in index order;
 // CompareIndexed gives exactly its results while skipping glyphs whose best
-// possible score cannot win.
+// possible score cannot win. With maxError below 1 it gives the same, or -1
+// and Error 1 where that Error is not below maxError, and rules out early the
+// glyphs that cannot get below it.
+uint64_t PatternHash(const uint8_t* pattern, size_t size);
+
 int CompareInOrder(const TjexGlyph& working, const rtl::TList<GlyphEntry>& library, bool useAspect, bool feature,
                    bool packed, float& Error);
 int CompareIndexed(const TjexGlyph& working, const LibraryIndex& index, bool useAspect, bool feature, bool packed,
-                   float& Error);
+                   float& Error, float maxError = 1.0f);
 
 } // namespace detail
 } // namespace jex

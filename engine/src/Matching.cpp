@@ -3,6 +3,8 @@
 #include "CountKernels.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace jex {
 
@@ -172,13 +174,12 @@ template <bool Feature, bool Packed, bool Weigh>
 }
 
 template <bool Feature, bool Packed>
-Best SearchByIndex(const TjexGlyph& working, const std::vector<IndexedGlyph>& glyphs)
+Best SearchByIndex(const TjexGlyph& working, const std::vector<IndexedGlyph>& glyphs, Best best)
 {
-    Best best;
     WorkingBytes w(working);
     for (const IndexedGlyph& g : glyphs) {
         // Every later glyph has a higher index: none can beat or tie a top score.
-        if (best.Score == TopScore)
+        if (best.Score == TopScore && g.Index > best.Index)
             break;
         Try<Feature, Packed, false>(working, g, Over, w, best);
     }
@@ -190,9 +191,8 @@ Best SearchByIndex(const TjexGlyph& working, const std::vector<IndexedGlyph>& gl
 // each side, so once the higher of the two is below the best, nothing left
 // can win.
 template <bool Feature, bool Packed>
-Best SearchByAspect(const TjexGlyph& working, const std::vector<IndexedGlyph>& glyphs)
+Best SearchByAspect(const TjexGlyph& working, const std::vector<IndexedGlyph>& glyphs, Best best)
 {
-    Best best;
     const float w = working.Aspect;
     if (!(w > 0.0f))
         return best; // every weighed score is 0
@@ -241,11 +241,37 @@ Best SearchByAspect(const TjexGlyph& working, const std::vector<IndexedGlyph>& g
     return best;
 }
 
+// The search starts from the glyph of the working pattern's own pattern,
+// when the library holds one: any glyph's own score is a sound start, as the
+// search then only takes what beats it or ties it at a lower index.
 template <bool Feature, bool Packed>
-Best Search(const TjexGlyph& working, const LibraryIndex& index, bool useAspect)
+Best Seed(const TjexGlyph& working, const LibraryIndex& index, bool useAspect, Best floor, bool& final)
 {
-    return useAspect ? SearchByAspect<Feature, Packed>(working, index.ByAspect)
-                     : SearchByIndex<Feature, Packed>(working, index.ByIndex);
+    final = false;
+    const int32_t found = index.FindPattern(working.Pattern, working.Size);
+    if (found < 0)
+        return floor;
+    const IndexedGlyph& g = index.ByIndex[size_t(found)];
+    const MatchCounts c = Count<Feature, Packed>(working.Pattern, g.Pattern, std::min(g.Size, working.Size));
+    const float score = useAspect ? WeighByAspect(ScoreOf(c), g.Aspect, working.Aspect) : ScoreOf(c);
+    if (!floor.BeatenBy(score, g.Index))
+        return floor;
+    // By all pixels a top score means every byte equal; by feature pixels,
+    // every byte below 2 met by its equal, which with bytes of 0 to 2 only
+    // is the same.
+    final = score == TopScore && index.CommonSize == working.Size && (index.CellBytesOnly || !Feature);
+    return {score, g.Index};
+}
+
+template <bool Feature, bool Packed>
+Best Search(const TjexGlyph& working, const LibraryIndex& index, bool useAspect, Best floor)
+{
+    bool final = false;
+    const Best start = Seed<Feature, Packed>(working, index, useAspect, floor, final);
+    if (final)
+        return start;
+    return useAspect ? SearchByAspect<Feature, Packed>(working, index.ByAspect, start)
+                     : SearchByIndex<Feature, Packed>(working, index.ByIndex, start);
 }
 
 int Finish(const Best& best, float& Error)
@@ -254,7 +280,36 @@ int Finish(const Best& best, float& Error)
     return best.Index;
 }
 
+// A score to start the search from, in place of 0, so that glyphs that
+// cannot reach an Error below maxError are ruled out by the bounds: at most
+// the score of that Error, and slightly below it, so that rounding never
+// rules out a glyph that gets there. Index -1 lets no glyph win by a tie.
+Best FloorFor(float maxError)
+{
+    if (!(maxError < 1.0f))
+        return {};
+    const double score = 2.0 * (1.0 - double(maxError)) * (1.0 - 1.0 / 1048576);
+    return {std::nextafter(float(score), 0.0f), -1};
+}
+
 } // namespace
+
+uint64_t PatternHash(const uint8_t* pattern, size_t size)
+{
+    // FNV-1a over the size and then the bytes, eight at a time.
+    constexpr uint64_t Prime = 0x100000001b3ull;
+    uint64_t h = (0xcbf29ce484222325ull ^ uint64_t(size)) * Prime;
+    size_t i = 0;
+    for (; size - i >= 8; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, pattern + i, 8);
+        h = (h ^ word) * Prime;
+        h ^= h >> 29;
+    }
+    for (; i < size; ++i)
+        h = (h ^ pattern[i]) * Prime;
+    return h;
+}
 
 void LibraryIndex::Rebuild(const rtl::TList<GlyphEntry>& library)
 {
@@ -267,6 +322,29 @@ void LibraryIndex::Rebuild(const rtl::TList<GlyphEntry>& library)
         ByIndex.push_back({g.Aspect, g.Aspect > 0.0f ? 1.0 / double(g.Aspect) : 0.0, g.Size, g.Pattern, i,
                            CountBytes(g.Pattern, g.Size)});
     }
+    size_t slots = 16;
+    while (slots < 2 * size_t(n))
+        slots *= 2;
+    ByPattern.assign(slots, -1);
+    Hashes.resize(size_t(n));
+    CommonSize = ByIndex.empty() ? 0 : ByIndex.front().Size;
+    CellBytesOnly = true;
+    for (const IndexedGlyph& g : ByIndex) {
+        const uint64_t h = Hashes[size_t(g.Index)] = PatternHash(g.Pattern, g.Size);
+        // The first of a hash stays.
+        for (size_t k = size_t(h) & (slots - 1);; k = (k + 1) & (slots - 1)) {
+            if (ByPattern[k] < 0) {
+                ByPattern[k] = g.Index;
+                break;
+            }
+            if (Hashes[size_t(ByPattern[k])] == h)
+                break;
+        }
+        if (g.Size != CommonSize)
+            CommonSize = 0;
+        if (uint64_t(g.Bytes.Zeros) + g.Bytes.Ones + g.Bytes.Twos != g.Size)
+            CellBytesOnly = false;
+    }
     ByAspect.clear();
     for (const IndexedGlyph& g : ByIndex)
         if (g.Aspect > 0.0f)
@@ -275,6 +353,18 @@ void LibraryIndex::Rebuild(const rtl::TList<GlyphEntry>& library)
         return a.Aspect < b.Aspect || (a.Aspect == b.Aspect && a.Index < b.Index);
     });
     Valid = true;
+}
+
+int32_t LibraryIndex::FindPattern(const uint8_t* pattern, uint32_t size) const
+{
+    if (ByPattern.empty())
+        return -1;
+    const uint64_t h = PatternHash(pattern, size);
+    const size_t mask = ByPattern.size() - 1;
+    for (size_t k = size_t(h) & mask; ByPattern[k] >= 0; k = (k + 1) & mask)
+        if (Hashes[size_t(ByPattern[k])] == h)
+            return ByPattern[k];
+    return -1;
 }
 
 const LibraryIndex& LibraryIndex::For(const rtl::TList<GlyphEntry>& library)
@@ -308,13 +398,24 @@ int CompareInOrder(const TjexGlyph& working, const rtl::TList<GlyphEntry>& libra
 }
 
 int CompareIndexed(const TjexGlyph& working, const LibraryIndex& index, bool useAspect, bool feature, bool packed,
-                   float& Error)
+                   float& Error, float maxError)
 {
+    const Best floor = FloorFor(maxError);
+    Best best;
     if (feature)
-        return Finish(packed ? Search<true, true>(working, index, useAspect)
-                             : Search<true, false>(working, index, useAspect), Error);
-    return Finish(packed ? Search<false, true>(working, index, useAspect)
-                         : Search<false, false>(working, index, useAspect), Error);
+        best = packed ? Search<true, true>(working, index, useAspect, floor)
+                      : Search<true, false>(working, index, useAspect, floor);
+    else
+        best = packed ? Search<false, true>(working, index, useAspect, floor)
+                      : Search<false, false>(working, index, useAspect, floor);
+    const int result = Finish(best, Error);
+    // Between the floor and maxError itself lie scores whose Error is not
+    // below it after all.
+    if (result < 0 || !(Error < maxError || !(maxError < 1.0f))) {
+        Error = 1.0f;
+        return -1;
+    }
+    return result;
 }
 
 } // namespace detail
@@ -329,13 +430,30 @@ int TjexOCR::MatchPixelFeature(float& Error)
     return detail::CompareIndexed(FGlyphResize, FLibraryIndex->For(FGlyphList), FUseAspect, true, FMMX, Error);
 }
 
-int TjexOCR::Match(float& Error, const TRect& Position)
+int TjexOCR::MatchWorkingBelow(float& Error, float MaxError)
+{
+    return detail::CompareIndexed(FGlyphResize, FLibraryIndex->For(FGlyphList), FUseAspect,
+                                  FMatchMethod == OMM_FEATUREPIXELS, FMMX, Error, MaxError);
+}
+
+void TjexOCR::ResizeUpToSeparator(const TRect& Position)
 {
     TRect copy = Position;
     if (FSeparateAt != 0 && FSeparateAt - 1 < copy.Right)
         copy.Right = FSeparateAt - 1;
     ResizeGlyph(copy);
+}
+
+int TjexOCR::Match(float& Error, const TRect& Position)
+{
+    ResizeUpToSeparator(Position);
     return (this->*FMatchMethodProc)(Error);
+}
+
+int TjexOCR::MatchBelow(float& Error, const TRect& Position, float MaxError)
+{
+    ResizeUpToSeparator(Position);
+    return MatchWorkingBelow(Error, MaxError);
 }
 
 int TjexOCR::MatchAndCut(float& Error, TRect& Position)
@@ -363,7 +481,9 @@ int TjexOCR::MatchAndCut(float& Error, TRect& Position)
         }
         ResizeGlyph(trial);
         float e = 1.0f;
-        const int index = (this->*FMatchMethodProc)(e);
+        // Only a trial below the best so far is kept, so no later one needs
+        // to be compared with glyphs that cannot get there.
+        const int index = k < 0 ? (this->*FMatchMethodProc)(e) : MatchWorkingBelow(e, bestError);
         Error = e;
         if (e < bestError) {
             bestError = e;

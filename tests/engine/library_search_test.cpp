@@ -1,7 +1,8 @@
 // The library search against the plain walk over every glyph: the same index
 // and the very same Error for random libraries and patterns, and for real
 // glyphs of random pages while the library is changed in every way it can be;
-// and the search for the best cut against its trials done one by one.
+// and the search for the best cut against its trials done one by one. Asked
+// for an Error below a bound, the search gives the same glyph or none.
 #include "../../engine/src/Internal.h"
 #include "Inspector.h"
 
@@ -54,6 +55,25 @@ void ExpectSameAsPlainWalk(const TjexGlyph& working, const Library& lib, const s
                                          << packed;
                 ASSERT_EQ(Bits(plainError), Bits(searchError))
                     << what << " aspect " << useAspect << " feature " << feature << " packed " << packed;
+                // Asked for an Error below a bound: the same glyph when its
+                // Error is below, else none; the bound exactly at the Error,
+                // a step either side of it, and the ends.
+                const float bounds[] = {plainError,
+                                        std::nextafter(plainError, 2.0f),
+                                        std::nextafter(plainError, -1.0f),
+                                        0.0f,
+                                        0.25f,
+                                        1.0f,
+                                        1.5f,
+                                        std::numeric_limits<float>::quiet_NaN()};
+                for (const float bound : bounds) {
+                    const bool any = !(bound < 1.0f);
+                    const int expected = any || plainError < bound ? plain : -1;
+                    float e = -3.0f;
+                    ASSERT_EQ(detail::CompareIndexed(working, index, useAspect, feature, packed, e, bound), expected)
+                        << what << " bound " << bound << " aspect " << useAspect << " feature " << feature;
+                    ASSERT_EQ(Bits(e), Bits(expected == plain ? plainError : 1.0f)) << what << " bound " << bound;
+                }
             }
 }
 
@@ -234,6 +254,13 @@ TEST(LibrarySearch, FollowsEveryChangeOfTheLibrary)
         // the library has changed and been searched once since.
         auto readAll = [&](const std::string& step) {
             for (size_t i = 0; i < read.size(); ++i) {
+                float e = 1.0f;
+                const int plain = ocr.Match(e, read[i]);
+                for (const float bound : {e, std::nextafter(e, 2.0f), 0.5f}) {
+                    float below = -1.0f;
+                    ASSERT_EQ(ocr.MatchBelow(below, read[i], bound), e < bound || bound >= 1.0f ? plain : -1)
+                        << step << ", glyph " << i << ", bound " << bound;
+                }
                 ocr.ResizeGlyph(read[i]);
                 ExpectComponentAsPlainWalk(ocr, step + ", glyph " + std::to_string(i));
                 ocr.ResizeGlyph(read[i]);

@@ -128,8 +128,12 @@ std::vector<GlyphResult> CutIntoParts(TjexOCR& Ocr, const std::vector<char16_t>&
                     R.Top = std::min(R.Top, Columns[size_t(X)].Top);
                     R.Bottom = std::max(R.Bottom, Columns[size_t(X)].Bottom);
                 }
+            // Only an Error below this can make a way to End cheaper than the
+            // best so far; a shade above it, so that rounding loses no part.
+            const double Worst = (Best[size_t(End)].Cost - Best[size_t(Start)].Cost - PartCost) / double(End - Start);
+            const float MaxError = Worst < 1.0 ? float(Worst * (1.0 + 1.0 / 65536)) + 1e-6f : 1.0f;
             float Error = 1.0f;
-            const int Index = Ocr.Match(Error, R);
+            const int Index = Ocr.MatchBelow(Error, R, MaxError);
             if (Index < 0 || size_t(Index) >= Characters.size())
                 continue;
             const double PartErrors = double(Error) * double(End - Start);
