@@ -34,6 +34,9 @@ inline const std::map<char, std::array<const char*, 7>>& BlockFont()
         // One bar for both, as in many sans fonts.
         {'l', {"..#..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
         {'I', {"..#..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+        // Tabular figures: the 1 has as much room as the 4, most of it blank.
+        {'1', {".##..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+        {'4', {"#...#", "#...#", "#...#", "#####", "....#", "....#", "....#"}},
         // Drawn as two separate strokes: one character, two glyphs.
         {'"', {"#.#..", "#.#..", ".....", ".....", ".....", ".....", "....."}},
     };

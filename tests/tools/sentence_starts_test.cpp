@@ -1,5 +1,6 @@
-// A bar the library cannot tell from 'l' read as 'I' where a sentence starts,
-// on its own and through jexocr read.
+// A bar the library cannot tell from 'l' read as 'I' where a sentence starts
+// or before a consonant no word starts with after 'l', on its own and through
+// jexocr read.
 #include "Fixtures.h"
 #include "SentenceStarts.h"
 
@@ -16,18 +17,23 @@ struct Line {
     std::vector<Glyph> Glyphs;
 };
 
-// Lines from text: a space marks the next glyph's word start.
+// Lines from text: a space marks the next glyph's word start, and a '#' a
+// touching pair of the two characters after it, which the result spells out
+// in brackets.
 std::vector<Line> Lines(const std::vector<std::u16string>& Texts)
 {
     std::vector<Line> Out;
     for (const auto& T : Texts) {
         Line L;
         bool Space = false;
-        for (const char16_t C : T) {
-            if (C == u' ') {
+        for (size_t I = 0; I < T.size(); ++I) {
+            if (T[I] == u' ') {
                 Space = true;
                 continue;
             }
+            char16_t C = T[I];
+            if (C == u'#' && I + 2 < T.size())
+                C = *jex::tools::PairCode(T[I + 1], T[I + 2]), I += 2;
             L.Glyphs.push_back({C, Space});
             Space = false;
         }
@@ -42,21 +48,34 @@ std::u16string Text(const std::vector<Line>& Ls)
     for (const auto& L : Ls) {
         if (!S.empty())
             S += u'|';
-        for (const auto& G : L.Glyphs)
-            S += (G.SpaceBefore ? u" " : u"") + std::u16string(1, G.Character);
+        for (const auto& G : L.Glyphs) {
+            const std::u16string Spelled = jex::tools::Spelled(G.Character);
+            S += (G.SpaceBefore ? u" " : u"") + (Spelled.size() == 2 ? u"[" + Spelled + u"]" : Spelled);
+        }
     }
     return S;
+}
+
+struct Case {
+    std::vector<std::u16string> In;
+    std::u16string Want;
+};
+
+template <class Rule>
+void ExpectCases(const std::vector<Case>& Cases, Rule Apply)
+{
+    for (const auto& C : Cases) {
+        auto Ls = Lines(C.In);
+        Apply(Ls);
+        EXPECT_EQ(Text(Ls), C.Want) << testing::PrintToString(Text(Lines(C.In)));
+    }
 }
 
 } // namespace
 
 TEST(SentenceStarts, ABarStartingASentenceIsACapital)
 {
-    struct Case {
-        std::vector<std::u16string> In;
-        std::u16string Want;
-    };
-    const std::vector<Case> Cases = {
+    ExpectCases({
         {{u"end. lt is"}, u"end. It is"},
         {{u"end! ln"}, u"end! In"},
         {{u"end? l see"}, u"end? I see"},
@@ -78,12 +97,34 @@ TEST(SentenceStarts, ABarStartingASentenceIsACapital)
         {{u"end. all"}, u"end. all"},
         {{u"end. xl"}, u"end. xl"},
         {{}, u""},
-    };
-    for (const auto& C : Cases) {
-        auto Ls = Lines(C.In);
-        jex::tools::CapitaliseSentenceStarts(Ls);
-        EXPECT_EQ(Text(Ls), C.Want) << testing::PrintToString(Text(Lines(C.In)));
-    }
+    }, [](auto& Ls) { jex::tools::CapitaliseSentenceStarts(Ls); });
+}
+
+TEST(SentenceStarts, TouchingPairsCountAsTheirTwoCharacters)
+{
+    ExpectCases({
+        {{u"end. #le is"}, u"end. [Ie] is"},
+        // A pair that ends a sentence.
+        {{u"en#d. lt"}, u"en[d.] It"},
+        {{u"en#d. #la"}, u"en[d.] [Ia]"},
+        {{u"end, #le"}, u"end, [le]"},
+    }, [](auto& Ls) { jex::tools::CapitaliseSentenceStarts(Ls); });
+}
+
+TEST(SentenceStarts, ABarBeforeAConsonantNoWordStartsWithIsACapital)
+{
+    ExpectCases({
+        {{u"lt is"}, u"It is"},
+        {{u"a ln", u"lmage lf"}, u"a In|Image If"},
+        {{u"#lt #ls"}, u"[It] [Is]"},
+        // 'l' before a vowel, 'y', 'l' or 'b' starts words ("like", "lbs").
+        {{u"la ly ll lbs"}, u"la ly ll lbs"},
+        {{u"#la"}, u"[la]"},
+        // Only a word's first glyph; a bar alone is left to the sentence rule.
+        {{u"alt xlt"}, u"alt xlt"},
+        {{u"l t"}, u"l t"},
+        {{u"l2 lT"}, u"l2 lT"},
+    }, [](auto& Ls) { jex::tools::CapitaliseBarsBeforeConsonants(Ls); });
 }
 
 TEST(SentenceStarts, ReadWhereTheLibraryRefusedTheCapitalAsACopy)
@@ -104,7 +145,8 @@ TEST(SentenceStarts, ReadWhereTheLibraryRefusedTheCapitalAsACopy)
         std::string Want;
     };
     const std::vector<Case> Cases = {
-        {{}, "lt HELL. I HELL. It\nHELL HELL.\nIt HELL\n"},
+        // The text's first "lt" too: no word starts with 'l' and 't'.
+        {{}, "It HELL. I HELL. It\nHELL HELL.\nIt HELL\n"},
         // Without word starts there are no sentence starts.
         {{"--spaces", "none"}, "ltHELL.lHELL.lt\nHELLHELL.\nltHELL\n"},
         // --chars without 'I' keeps the bar an 'l'.

@@ -10,6 +10,7 @@
 #include "QuoteMarks.h"
 #include "SentenceStarts.h"
 #include "Utf.h"
+#include "LineGaps.h"
 #include "WordGaps.h"
 
 #include <algorithm>
@@ -68,19 +69,45 @@ void ApplyThreshold(TjexOCR& Ocr, const std::string& Text)
     }
 }
 
+// The gaps of a line's glyphs as the word-gap rule takes them: on the ink
+// on and above the line's baseline in Image (the binarised page, in the
+// glyphs' pixels) where there is one, with the extra room of tabular 1s
+// taken off.
+std::vector<int32_t> WordGapsOf(const LineResult& Line, const TjexImage* Image, uint8_t Ink, double OneRoom)
+{
+    std::vector<TRect> Rects;
+    std::u16string Characters;
+    for (const auto& G : Line.Glyphs) {
+        Rects.push_back(G.Rect);
+        Characters.push_back(G.Character);
+    }
+    std::vector<int32_t> Gaps = Image ? GapsBetween(ColumnsOnAndAboveBaseline(*Image, Ink, Rects, Characters, Baseline(Line.Glyphs)))
+                                      : GlyphGaps(Rects);
+    DiscountTabularOnes(Gaps, Characters, OneRoom);
+    return Gaps;
+}
+
 // Marks word starts by the line's own gaps; the engine read it without
 // spaces, so its string is the glyphs' characters in order.
-void MarkWordStarts(LineResult& Line)
+void MarkWordStarts(LineResult& Line, const std::vector<int32_t>& Gaps)
 {
     const auto Box = Line.Box();
     if (!Box)
         return;
-    std::vector<TRect> Rects;
-    for (const auto& G : Line.Glyphs)
-        Rects.push_back(G.Rect);
-    const auto Breaks = WordBreaks(GlyphGaps(Rects), Box->Bottom - Box->Top + 1);
+    const auto Breaks = WordBreaks(Gaps, Box->Bottom - Box->Top + 1);
     for (size_t I = 0; I < Line.Glyphs.size(); ++I)
         Line.Glyphs[I].SpaceBefore = I > 0 && Breaks[I - 1];
+}
+
+// Half the extra room of a tabular 1 on the page (0 when there is none).
+double TabularOneRoomOf(const std::vector<LineResult>& Lines)
+{
+    std::vector<int32_t> Ones, Digits;
+    for (const auto& Line : Lines)
+        for (const auto& G : Line.Glyphs)
+            if (G.Character >= u'0' && G.Character <= u'9')
+                (G.Character == u'1' ? Ones : Digits).push_back(G.Rect.Right - G.Rect.Left + 1);
+    return TabularOneRoom(Ones, Digits);
 }
 
 // The line's string from its glyphs, a space before each word start.
@@ -323,14 +350,14 @@ PageResult PageReader::Read(const TjexImage& Image)
     // Matches for reading poor glyphs again: plenty for a page of text, and a
     // bound for a page of noise.
     int64_t Budget = RepairBudget;
+    // Glyph rectangles stay in the enlarged image's pixels until the word
+    // gaps are measured on it.
     for (size_t I = 0; I < Count; ++I) {
         LineResult Line;
         Line.Text = SpelledOut(FOcr->GetString(int32_t(I)));
         // The engine's strings exactly, and no cut when cutting is off.
         if (FOptions.Spaces != "engine" && !FOptions.NoCut)
             RepairPoorGlyphs(*FOcr, Characters, Glyphs[I], Budget);
-        for (auto& G : Glyphs[I])
-            G.Rect = TRect{G.Rect.Left / S, G.Rect.Top / S, G.Rect.Right / S, G.Rect.Bottom / S};
         Line.Glyphs = std::move(Glyphs[I]);
         // The engine's own strings stay as they are with its own spaces.
         if (FOptions.Spaces != "engine") {
@@ -338,13 +365,25 @@ PageResult PageReader::Read(const TjexImage& Image)
             JoinQuoteMarks(Line.Glyphs);
             for (auto& G : Line.Glyphs)
                 G.SpaceBefore = false;
-            if (FOptions.Spaces == "auto")
-                MarkWordStarts(Line);
         }
         Page.Lines.push_back(std::move(Line));
     }
-    if (FOptions.Spaces == "auto" && FCapitalIsBar)
+    if (FOptions.Spaces == "auto") {
+        const TjexImage* Image = FOcr->ImageThreshold();
+        const uint8_t Ink = Image ? uint8_t(Image->GetNearestPaletteIndex(
+                                        FOcr->GlyphColor() == GC_BLACK_ON_WHITE ? rtl::clBlack : rtl::clWhite))
+                                  : 0;
+        const double OneRoom = TabularOneRoomOf(Page.Lines);
+        for (auto& Line : Page.Lines)
+            MarkWordStarts(Line, WordGapsOf(Line, Image, Ink, OneRoom));
+    }
+    for (auto& Line : Page.Lines)
+        for (auto& G : Line.Glyphs)
+            G.Rect = TRect{G.Rect.Left / S, G.Rect.Top / S, G.Rect.Right / S, G.Rect.Bottom / S};
+    if (FOptions.Spaces == "auto" && FCapitalIsBar) {
         CapitaliseSentenceStarts(Page.Lines);
+        CapitaliseBarsBeforeConsonants(Page.Lines);
+    }
     if (FOptions.Spaces != "engine")
         for (auto& Line : Page.Lines)
             Spell(Line);

@@ -1,0 +1,46 @@
+// The blank between neighbouring glyphs as a reader sees it, for the word-gap
+// rule, where the glyphs' boxes mislead:
+// - the hook of a j or the tail of a y reaches back under the letter before
+//   it, so a word gap before it shrinks to a letter gap: each glyph spans
+//   the columns of its ink on and above the baseline;
+// - a 1 among tabular figures has as much room as the wider digits, so the
+//   gaps beside it look like word gaps ("1 1.458"): that extra room is taken
+//   off the gaps between it and a digit or a decimal mark.
+#pragma once
+
+#include "jexOCR.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace jex::tools {
+
+struct GlyphColumns {
+    int32_t Left = 0;
+    int32_t Right = 0;
+};
+
+// Per rectangle (inclusive) of a letter (Characters, one per rectangle), the
+// columns its ink of colour Ink spans on rows Top to the lower of Bottom and
+// Baseline; its own columns for any other character, and when Baseline is
+// below 0, or no ink lies there, or it lies outside the image. The tail of a
+// comma is part of the mark: it stays.
+std::vector<GlyphColumns> ColumnsOnAndAboveBaseline(const TjexImage& Image, uint8_t Ink,
+                                                    const std::vector<TRect>& Rects,
+                                                    std::u16string_view Characters, int64_t Baseline);
+
+// The blank columns between each glyph and the next, negative when they overlap.
+std::vector<int32_t> GapsBetween(const std::vector<GlyphColumns>& Columns);
+
+// Half the extra room a tabular 1 has: half of how much narrower the 1s are
+// than the other digits (medians of the widths given), or 0 when either kind
+// is missing or the 1s are less than two columns narrower, as in fonts whose
+// 1 is as wide as its other digits or whose figures are not tabular.
+double TabularOneRoom(const std::vector<int32_t>& OneWidths, const std::vector<int32_t>& DigitWidths);
+
+// Takes Room off each side of a 1 that faces a digit or a decimal mark (a
+// full stop or comma), in the gaps between Characters (one gap fewer).
+void DiscountTabularOnes(std::vector<int32_t>& Gaps, std::u16string_view Characters, double Room);
+
+} // namespace jex::tools
