@@ -3,6 +3,7 @@
 #include "CountKernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -459,38 +460,82 @@ int TjexOCR::MatchBelow(float& Error, const TRect& Position, float MaxError)
 int TjexOCR::MatchAndCut(float& Error, TRect& Position)
 {
     constexpr uint16_t MaxCuts = 10;
-    float bestError = 1.0f;
-    int result = -1;
-    TRect kept = Position;
-
+    // A whole glyph that nothing in the library matches this well is most
+    // likely letters run together. Its cuts are then matched first, and the
+    // whole glyph only against what they leave to beat, which for such a
+    // glyph rules out most of the library at once.
+    constexpr float Promising = 0.1f;
     int32_t cuts[MaxCuts];
     const uint16_t n = GetSeparatorGlyph(Position, cuts, nullptr, MaxCuts);
 
+    // The whole glyph, then each cut from the right; a trial's match is
+    // Known where its Error is, which the bookkeeping below needs.
+    struct Trial {
+        TRect Rect;
+        float Error = 1.0f;
+        int Index = -1;
+        bool Known = false;
+    };
+    std::array<Trial, MaxCuts + 1> trials;
+    Trial& whole = trials[0];
+    whole.Rect = Position;
+    ResizeGlyph(Position);
+    whole.Index = n > 0 ? MatchWorkingBelow(whole.Error, Promising) : (this->*FMatchMethodProc)(whole.Error);
+    whole.Known = n == 0 || whole.Index >= 0;
+    bool workingIsLast = n == 0;
+
+    // Each cut is compared only with glyphs that can beat the best trial so
+    // far: no other is ever kept.
+    float best = whole.Known ? whole.Error : 1.0f;
     TRect trial = Position;
-    for (int k = -1; k < int(n); ++k) {
-        if (k >= 0) {
-            trial.Right = cuts[n - 1 - k] - 1;
-            GetGlyphTopBottom(trial);
-            // Nothing beats an error of 0. The trials left are walked only so
-            // that the working pattern ends as the last trial's, as always.
-            if (bestError == 0.0f) {
-                if (k == int(n) - 1)
-                    ResizeGlyph(trial);
-                continue;
-            }
-        }
+    for (int k = 1; k <= int(n); ++k) {
+        trial.Right = cuts[n - k] - 1;
+        GetGlyphTopBottom(trial);
+        trials[size_t(k)].Rect = trial;
+        // Nothing beats an error of 0.
+        if (best == 0.0f)
+            continue;
         ResizeGlyph(trial);
-        float e = 1.0f;
-        // Only a trial below the best so far is kept, so no later one needs
-        // to be compared with glyphs that cannot get there.
-        const int index = k < 0 ? (this->*FMatchMethodProc)(e) : MatchWorkingBelow(e, bestError);
-        Error = e;
-        if (e < bestError) {
-            bestError = e;
-            result = index;
-            kept = trial;
-            if (trial.Right < FCharPos)
-                FSeparateAt = trial.Right + 1;
+        workingIsLast = k == int(n);
+        Trial& t = trials[size_t(k)];
+        t.Index = MatchWorkingBelow(t.Error, best);
+        t.Known = t.Index >= 0;
+        if (t.Known)
+            best = t.Error;
+    }
+    // The whole glyph comes first, so it keeps a tie. Still unknown, it is
+    // not below Promising, and it is matched again only where no cut did
+    // better. Where a cut did, that cut wins and no trial that it leaves
+    // unknown can decide where the walk goes on: the whole glyph and the
+    // cuts before it all end right of it, so they set FSeparateAt only
+    // where it sets it too.
+    if (!whole.Known) {
+        const Trial* cut = nullptr;
+        for (int k = int(n); k >= 1 && !cut; --k)
+            if (trials[size_t(k)].Known)
+                cut = &trials[size_t(k)];
+        if (!cut || cut->Error >= Promising) {
+            ResizeGlyph(Position);
+            workingIsLast = false;
+            whole.Index = MatchWorkingBelow(whole.Error, cut ? std::nextafter(cut->Error, 2.0f) : 1.0f);
+            whole.Known = !cut || whole.Index >= 0;
+        }
+    }
+    if (n > 0 && !workingIsLast)
+        ResizeGlyph(trials[n].Rect); // the working pattern ends as the last trial's, as always
+
+    // The trials in their order, as if each had been matched in full.
+    float bestError = 1.0f;
+    int result = -1;
+    TRect kept = Position;
+    for (size_t k = 0; k <= n; ++k) {
+        const Trial& t = trials[k];
+        if (t.Known && t.Error < bestError) {
+            bestError = t.Error;
+            result = t.Index;
+            kept = t.Rect;
+            if (t.Rect.Right < FCharPos)
+                FSeparateAt = t.Rect.Right + 1;
         }
     }
     Error = bestError;

@@ -4,13 +4,16 @@
 // and the search for the best cut against its trials done one by one. Asked
 // for an Error below a bound, the search gives the same glyph or none.
 #include "../../engine/src/Internal.h"
+#include "BlockLetters.h"
 #include "Inspector.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -294,15 +297,146 @@ TEST(LibrarySearch, FollowsEveryChangeOfTheLibrary)
     }
 }
 
+namespace {
+
+// MatchAndCut of r against its trials matched by hand, each in full: the
+// same glyph, Error, rectangle and SeparateAt, and the working pattern left
+// as the last trial's. Returns the rectangle MatchAndCut kept.
+TRect ExpectAsByHand(TjexOCR& ocr, const TRect& r, int& exact, int& cutsWon)
+{
+    TjexOCRInspector ins(ocr);
+    const TOCRMatchProc proc = ocr.MatchMethodProc();
+    int32_t cuts[10];
+    const uint16_t n = ocr.GetSeparatorGlyph(r, cuts, nullptr, 10);
+    float bestError = 1.0f;
+    int result = -1;
+    TRect kept = r, trial = r;
+    int32_t separateAt = ocr.SeparateAt();
+    for (int t = -1; t < int(n); ++t) {
+        if (t >= 0) {
+            trial.Right = cuts[n - 1 - t] - 1;
+            ocr.GetGlyphTopBottom(trial);
+        }
+        ocr.ResizeGlyph(trial);
+        float e = 1.0f;
+        const int index = proc == TjexOCRInspector::PixelsProc() ? ins.MatchPixels(e) : ins.MatchPixelFeature(e);
+        if (e < bestError) {
+            bestError = e;
+            result = index;
+            kept = trial;
+            if (trial.Right < ins.CharPos())
+                separateAt = trial.Right + 1;
+        }
+    }
+    const std::vector<uint8_t> lastPattern(ins.WorkingPattern().Pattern,
+                                           ins.WorkingPattern().Pattern + ins.WorkingPattern().Size);
+    const float lastAspect = ins.WorkingPattern().Aspect;
+
+    float error = -1.0f;
+    TRect got = r;
+    EXPECT_EQ(ocr.MatchAndCut(error, got), result);
+    EXPECT_EQ(Bits(error), Bits(bestError));
+    EXPECT_EQ(got, kept);
+    EXPECT_EQ(ocr.SeparateAt(), separateAt);
+    // The working pattern holds the last trial, not the winner.
+    EXPECT_EQ(std::vector<uint8_t>(ins.WorkingPattern().Pattern,
+                                   ins.WorkingPattern().Pattern + ins.WorkingPattern().Size),
+              lastPattern);
+    EXPECT_EQ(Bits(ins.WorkingPattern().Aspect), Bits(lastAspect));
+    exact += n > 0 && bestError == 0.0f && got.Right == r.Right;
+    cutsWon += got.Right != r.Right;
+    return got;
+}
+
+} // namespace
+
+namespace {
+
+// Block letters, 5 cells by 7, each cell 2 by 2 pixels: drawn one cell apart
+// for a library, and touching for a page of letters run together.
+void DrawLetters(TjexImage& img, int32_t x, int32_t y, const std::string& text, int32_t gapCells)
+{
+    for (const char c : text) {
+        const auto& rows = test::BlockLetters().at(c);
+        for (int32_t r = 0; r < 7; ++r)
+            for (int32_t k = 0; k < 5; ++k)
+                if (rows[size_t(r)][k] == '#')
+                    test::Ink(img, x + 2 * k, y + 2 * r, x + 2 * k + 1, y + 2 * r + 1);
+        x += 2 * (5 + gapCells);
+    }
+}
+
+} // namespace
+
+TEST(CutSearch, LettersRunTogetherAsEveryTrialDoneByHand)
+{
+    // Whole glyphs of letters run together match nothing well, so their cuts
+    // are matched first: with a letter the library holds at the left, a cut
+    // wins; with letters it does not hold, the whole glyph is matched again.
+    const std::vector<std::string> words = {"LOT", "KZ", "XEH", "KLO", "ZTK", "HOLE", "ZZ", "TOK"};
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        auto sheet = test::BlankImage(200, 30);
+        DrawLetters(*sheet, 4, 4, "LOTXEH", 2);
+        TjexOCR ocr;
+        Configure(ocr, round);
+        ocr.SetImage(sheet.get());
+        ocr.LocateGlyphs();
+        TRect r;
+        int k = 0;
+        for (int code = ocr.GetFirstGlyph(r); code != 0; code = ocr.GetNextGlyph(r))
+            ocr.AddGlyph(char16_t(u'A' + k++), OGG_ALL, r);
+        ASSERT_EQ(k, 6);
+        // Each word after a bar one column wide: a caller may match the bar
+        // and the word as one, so that the walk stands inside that glyph and
+        // only the cuts left of it set where the walk goes on.
+        auto page = test::BlankImage(500, 30);
+        int32_t x = 4;
+        for (const auto& w : words) {
+            test::Ink(*page, x, 4, x, 17);
+            DrawLetters(*page, x + 3, 4, w, 0);
+            x += int32_t(w.size()) * 10 + 12;
+        }
+        ocr.SetGlyphMinWidth(1);
+        ocr.SetImage(page.get());
+        ocr.LocateGlyphs();
+        int exact = 0, cutsWon = 0, spanned = 0;
+        for (int code = ocr.GetFirstGlyph(r); code != 0; code = ocr.GetNextGlyph(r)) {
+            if (r.Left == r.Right) {
+                const int32_t separateAt = ocr.SeparateAt();
+                const int before = cutsWon;
+                ExpectAsByHand(ocr, TRect{r.Left, r.Top, r.Left + 40, r.Bottom}, exact, cutsWon);
+                spanned += cutsWon > before;
+                ocr.SetSeparateAt(separateAt);
+            }
+            // A walk position inside the glyph, as a walk over another page
+            // leaves behind: the cuts left of it set where the walk goes on,
+            // the others do not.
+            TjexOCRInspector ins(ocr);
+            const int32_t charPos = ins.CharPos(), separateAt = ocr.SeparateAt();
+            for (int32_t inside = r.Left + 4; inside < r.Right; inside += 6) {
+                ins.SetCharPos(inside);
+                ExpectAsByHand(ocr, r, exact, cutsWon);
+                ocr.SetSeparateAt(separateAt);
+            }
+            ins.SetCharPos(charPos);
+            r = ExpectAsByHand(ocr, r, exact, cutsWon);
+            if (testing::Test::HasFailure())
+                return;
+        }
+        EXPECT_GT(cutsWon, 3);
+        EXPECT_GT(spanned, 0);
+    }
+}
+
 TEST(CutSearch, SameAsEveryTrialDoneByHand)
 {
     std::mt19937 rng(1010);
-    int exact = 0, cutsWon = 0;
+    int exact = 0, cutsWon = 0, ahead = 0, unused = 0;
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         auto page = RandomPage(rng);
         TjexOCR ocr;
-        TjexOCRInspector ins(ocr);
         Configure(ocr, round);
         ocr.SetImage(page.get());
         ocr.LocateGlyphs();
@@ -310,53 +444,36 @@ TEST(CutSearch, SameAsEveryTrialDoneByHand)
         // exactly and cuts still have trials left to walk.
         TRect r;
         int k = 0;
-        for (int code = ocr.GetFirstGlyph(r); code != 0; code = ocr.GetNextGlyph(r))
+        std::vector<std::pair<TRect, int>> glyphs; // and their lines
+        int line = 0;
+        for (int code = ocr.GetFirstGlyph(r); code != 0; code = ocr.GetNextGlyph(r)) {
+            line += code == 2;
+            glyphs.push_back({r, line});
             if (k++ % 2 == 0)
                 ocr.AddGlyph(char16_t(u'a' + k % 26), OGG_ALL, r);
-        const TOCRMatchProc proc = ocr.MatchMethodProc();
+        }
+        line = 0;
         for (int code = ocr.GetFirstGlyph(r); code != 0; code = ocr.GetNextGlyph(r)) {
-            int32_t cuts[10];
-            const uint16_t n = ocr.GetSeparatorGlyph(r, cuts, nullptr, 10);
-            float bestError = 1.0f;
-            int result = -1;
-            TRect kept = r, trial = r;
-            int32_t separateAt = ocr.SeparateAt();
-            for (int t = -1; t < int(n); ++t) {
-                if (t >= 0) {
-                    trial.Right = cuts[n - 1 - t] - 1;
-                    ocr.GetGlyphTopBottom(trial);
-                }
-                ocr.ResizeGlyph(trial);
-                float e = 1.0f;
-                const int index = proc == TjexOCRInspector::PixelsProc() ? ins.MatchPixels(e) : ins.MatchPixelFeature(e);
-                if (e < bestError) {
-                    bestError = e;
-                    result = index;
-                    kept = trial;
-                    if (trial.Right < ins.CharPos())
-                        separateAt = trial.Right + 1;
-                }
+            line += code == 2;
+            // A caller may match glyphs ahead of the walk on its line, whose
+            // cuts end past the walk's position; SeparateAt is put back.
+            int tried = 0;
+            for (size_t j = 0; j < glyphs.size() && tried < 3; ++j) {
+                if (glyphs[j].second != line || glyphs[j].first.Left <= r.Right)
+                    continue;
+                ++tried;
+                const int32_t separateAt = ocr.SeparateAt();
+                const int before = cutsWon;
+                ExpectAsByHand(ocr, glyphs[j].first, unused, cutsWon);
+                ahead += cutsWon > before;
+                ocr.SetSeparateAt(separateAt);
             }
-            const std::vector<uint8_t> lastPattern(ins.WorkingPattern().Pattern,
-                                                   ins.WorkingPattern().Pattern + ins.WorkingPattern().Size);
-            const float lastAspect = ins.WorkingPattern().Aspect;
-
-            float error = -1.0f;
-            TRect got = r;
-            ASSERT_EQ(ocr.MatchAndCut(error, got), result);
-            ASSERT_EQ(Bits(error), Bits(bestError));
-            ASSERT_EQ(got, kept);
-            ASSERT_EQ(ocr.SeparateAt(), separateAt);
-            // The working pattern holds the last trial, not the winner.
-            ASSERT_EQ(std::vector<uint8_t>(ins.WorkingPattern().Pattern,
-                                           ins.WorkingPattern().Pattern + ins.WorkingPattern().Size),
-                      lastPattern);
-            ASSERT_EQ(Bits(ins.WorkingPattern().Aspect), Bits(lastAspect));
-            exact += n > 0 && bestError == 0.0f && got.Right == r.Right;
-            cutsWon += got.Right != r.Right;
-            r = got;
+            r = ExpectAsByHand(ocr, r, exact, cutsWon);
+            if (testing::Test::HasFailure())
+                return;
         }
     }
+    EXPECT_GT(ahead, 10);
     // Both ways out were taken: exact whole glyphs with cuts left, and cuts that won.
     EXPECT_GT(exact, 10);
     EXPECT_GT(cutsWon, 10);

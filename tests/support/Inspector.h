@@ -21,6 +21,8 @@ public:
     void SetSpaceWidth(int32_t v) { FOcr.FSpaceWidth = v; }
     uint16_t LineIndex() const { return FOcr.FLineIndex; }
     int32_t CharPos() const { return FOcr.FCharPos; }
+    // A walk position of another page, as one left behind by a new image.
+    void SetCharPos(int32_t v) { FOcr.FCharPos = v; }
     uint16_t GlyphMinSpace() const { return FOcr.FGlyphMinSpace; }
     const TjexGlyph& WorkingPattern() const { return FOcr.FGlyphResize; }
     // The working pattern itself, for tests that set up a comparison by hand.

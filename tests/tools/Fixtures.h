@@ -2,6 +2,8 @@
 // page in every image file kind the tool reads.
 #pragma once
 
+#include "BlockLetters.h"
+
 #include <memory>
 
 #include "ToolRunner.h"
@@ -21,26 +23,7 @@ namespace jex::tooltest {
 // Block letters, 5 cells wide and 7 high; each cell becomes Scale x Scale pixels.
 inline const std::map<char, std::array<const char*, 7>>& BlockFont()
 {
-    static const std::map<char, std::array<const char*, 7>> Font = {
-        {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
-        {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-        {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-        {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
-        {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
-        {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-        {'-', {".....", ".....", ".....", "#####", ".....", ".....", "....."}},
-        {'.', {".....", ".....", ".....", ".....", ".....", ".....", "..#.."}},
-        {'t', {"..#..", "..#..", "#####", "..#..", "..#..", "..#..", "...##"}},
-        // One bar for both, as in many sans fonts.
-        {'l', {"..#..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-        {'I', {"..#..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-        // Tabular figures: the 1 has as much room as the 4, most of it blank.
-        {'1', {".##..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-        {'4', {"#...#", "#...#", "#...#", "#####", "....#", "....#", "....#"}},
-        // Drawn as two separate strokes: one character, two glyphs.
-        {'"', {"#.#..", "#.#..", ".....", ".....", ".....", ".....", "....."}},
-    };
-    return Font;
+    return jex::test::BlockLetters();
 }
 
 // Which pixels of a page are ink.
