@@ -13,8 +13,12 @@ namespace jex::tools {
 
 // Glyphs matched worse than this are read again.
 inline constexpr float PoorError = 0.1f;
-// Matches a page may spend on reading poor glyphs again.
-inline constexpr int64_t RepairBudget = 20000;
+// Matches a page may spend on reading poor glyphs again: this many, and as
+// many again per glyph read. Text uses a few per glyph at most; on a page of
+// noise every glyph is poor, and a match of a part of one costs far more
+// than reading a glyph, so the bound grows with the page, not past it.
+inline constexpr int64_t RepairBudget = 1000;
+inline constexpr int64_t RepairBudgetPerGlyph = 6;
 
 // Reads again the poor glyphs of one line (rectangles in the engine's
 // pixels): each poor glyph, or run of poor glyphs that a cut left side by

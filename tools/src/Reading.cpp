@@ -350,6 +350,8 @@ PageResult PageReader::Read(const TjexImage& Image)
     // Matches for reading poor glyphs again: plenty for a page of text, and a
     // bound for a page of noise.
     int64_t Budget = RepairBudget;
+    for (const auto& Line : Glyphs)
+        Budget += RepairBudgetPerGlyph * int64_t(Line.size());
     // Glyph rectangles stay in the enlarged image's pixels until the word
     // gaps are measured on it.
     for (size_t I = 0; I < Count; ++I) {
