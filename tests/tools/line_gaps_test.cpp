@@ -89,3 +89,51 @@ TEST(LineGaps, ReadsTabularOnesAsOneNumber)
     EXPECT_EQ(R.Status, 0) << R.Err;
     EXPECT_EQ(R.Out, "HELL 411 HELL 41 414 1\n14 HELL 111\n");
 }
+
+TEST(LineGaps, MonospacedCellsHoldTheirGlyphsBlanks)
+{
+    // Lines of 12-column cells whose glyphs are 3 to 9 columns wide, centred
+    // within a column, with a word space of a cell after every eight; against
+    // glyphs as wide as those of "thequickbrownfox" at 16 pixels, set one
+    // column apart.
+    const int32_t mono[] = {7, 3, 9, 6, 8, 5, 7, 4};
+    const int32_t proportional[] = {5, 7, 7, 7, 7, 2, 6, 7, 7, 4, 7, 10, 7, 5, 7, 7};
+    std::vector<std::vector<GlyphColumns>> Mono(3), Proportional(3);
+    for (size_t L = 0; L < 3; ++L) {
+        int32_t Cell = 0, X = 0;
+        for (int I = 0; I < 24; ++I) {
+            const int32_t W = mono[size_t(I) % 8], P = proportional[size_t(I) % 16];
+            const int32_t Left = Cell * 12 + (12 - W) / 2 + (int32_t(L) + I) % 3 / 2;
+            Mono[L].push_back({Left, Left + W - 1});
+            Proportional[L].push_back({X, X + P - 1});
+            Cell += I % 8 == 7 ? 2 : 1;
+            X += P + (I % 8 == 7 ? 5 : 1);
+        }
+    }
+    EXPECT_EQ(jex::tools::MonospaceWidth(Mono), 6.5);
+    EXPECT_EQ(jex::tools::MonospaceWidth(Proportional), 0.0);
+    // Too few neighbours to tell.
+    EXPECT_EQ(jex::tools::MonospaceWidth({std::vector<GlyphColumns>(Mono[0].begin(), Mono[0].begin() + 8)}), 0.0);
+
+    struct Case {
+        const char* Name;
+        std::vector<GlyphColumns> Columns;
+        std::u16string Characters;
+        std::vector<int32_t> Want;
+    };
+    // 10-column cells of glyphs 6 wide, whose letter gaps are 4.
+    const std::vector<Case> Cases = {
+        // The bracket and the full stop of "t]." are narrow: their blanks
+        // are no space.
+        {"narrow marks", {{2, 7}, {14, 16}, {24, 25}}, u"t].", {5, 4}},
+        // A word space stays a cell wider than a letter gap.
+        {"a word space", {{2, 7}, {22, 27}}, u"ab", {14}},
+        // A touching pair fills two cells, and its ink reaches into the blank.
+        {"a pair", {{2, 7}, {11, 27}}, u"a\uE000", {6}},
+    };
+    for (const auto& C : Cases) {
+        std::vector<int32_t> Gaps = jex::tools::GapsBetween(C.Columns);
+        jex::tools::DiscountCellRoom(Gaps, C.Columns, C.Characters, 6.0);
+        EXPECT_EQ(Gaps, C.Want) << C.Name;
+    }
+}

@@ -1,5 +1,7 @@
 #include "LineGaps.h"
 
+#include "GlyphPairs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -50,11 +52,12 @@ std::vector<int32_t> GapsBetween(const std::vector<GlyphColumns>& Columns)
 
 namespace {
 
-double Median(std::vector<int32_t> Values)
+template <class T>
+double Median(std::vector<T> Values)
 {
     std::sort(Values.begin(), Values.end());
     const size_t N = Values.size();
-    return N % 2 ? Values[N / 2] : (double(Values[N / 2 - 1]) + Values[N / 2]) / 2.0;
+    return N % 2 ? double(Values[N / 2]) : (double(Values[N / 2 - 1]) + double(Values[N / 2])) / 2.0;
 }
 
 bool IsDigit(char16_t C)
@@ -85,6 +88,80 @@ void DiscountTabularOnes(std::vector<int32_t>& Gaps, std::u16string_view Charact
         if (B == u'1' && Figure(A))
             Off += Room;
         Gaps[I] -= int32_t(std::floor(Off));
+    }
+}
+
+namespace {
+
+// Centre distances in one word may spread by this share of their median
+// (median absolute deviation): pages in a monospaced font spread by 4 to
+// 7 %, in proportional fonts by 14 to 22 %.
+constexpr double MonospaceSpread = 0.1;
+// And glyphs under 0.6 times the median width stand as far from their
+// neighbours as wide glyphs do (median centre distances), where in
+// proportional fonts they stand 0.72 to 0.94 times as far.
+constexpr double NarrowShare = 0.6, NarrowDistance = 0.97;
+// Fewer neighbours than these tell nothing.
+constexpr size_t MonospaceMinPairs = 20, MonospaceMinNarrowPairs = 8;
+
+double InkWidth(const GlyphColumns& C)
+{
+    return double(C.Right) - C.Left + 1;
+}
+
+} // namespace
+
+double MonospaceWidth(const std::vector<std::vector<GlyphColumns>>& Lines)
+{
+    std::vector<double> Distances, Widths;
+    for (const auto& Line : Lines)
+        for (size_t I = 0; I < Line.size(); ++I) {
+            Widths.push_back(InkWidth(Line[I]));
+            if (I > 0)
+                Distances.push_back((double(Line[I].Left) + Line[I].Right - Line[I - 1].Left - Line[I - 1].Right) / 2);
+        }
+    if (Distances.size() < MonospaceMinPairs)
+        return 0.0;
+    const double Typical = Median(Distances), Width = Median(Widths);
+    // Neighbours in one word, all of them, those with a narrow glyph, and
+    // those of two glyphs of about the median width (a touching pair fills
+    // two cells).
+    std::vector<double> InWords, Narrow, Wide;
+    for (const auto& Line : Lines)
+        for (size_t I = 1; I < Line.size(); ++I) {
+            const double D = (double(Line[I].Left) + Line[I].Right - Line[I - 1].Left - Line[I - 1].Right) / 2;
+            if (!(D < 1.5 * Typical))
+                continue;
+            InWords.push_back(D);
+            const double A = InkWidth(Line[I - 1]), B = InkWidth(Line[I]);
+            if (A < NarrowShare * Width || B < NarrowShare * Width)
+                Narrow.push_back(D);
+            else if (A <= 1.5 * Width && B <= 1.5 * Width)
+                Wide.push_back(D);
+        }
+    if (InWords.size() < MonospaceMinPairs || Narrow.size() < MonospaceMinNarrowPairs ||
+        Wide.size() < MonospaceMinNarrowPairs)
+        return 0.0;
+    const double Cell = Median(InWords);
+    std::vector<double> Deviations;
+    for (const double D : InWords)
+        Deviations.push_back(std::abs(D - Cell));
+    const bool Even = Median(Deviations) <= MonospaceSpread * Cell;
+    return Even && Median(Narrow) >= NarrowDistance * Median(Wide) ? Width : 0.0;
+}
+
+void DiscountCellRoom(std::vector<int32_t>& Gaps, const std::vector<GlyphColumns>& Columns,
+                      std::u16string_view Characters, double Width)
+{
+    if (!(Width > 0.0))
+        return;
+    auto Cells = [&](size_t I) {
+        return I < Characters.size() ? double(std::max<size_t>(Spelled(Characters[I]).size(), 1)) : 1.0;
+    };
+    for (size_t I = 0; I < Gaps.size() && I + 1 < Columns.size(); ++I) {
+        const double Room = (Cells(I) * Width - InkWidth(Columns[I]) + Cells(I + 1) * Width - InkWidth(Columns[I + 1])) / 2;
+        Gaps[I] = int32_t(std::clamp<double>(std::round(double(Gaps[I]) - Room), std::numeric_limits<int32_t>::min(),
+                                             std::numeric_limits<int32_t>::max()));
     }
 }
 

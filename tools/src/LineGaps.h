@@ -5,7 +5,10 @@
 //   the columns of its ink on and above the baseline;
 // - a 1 among tabular figures has as much room as the wider digits, so the
 //   gaps beside it look like word gaps ("1 1.458"): that extra room is taken
-//   off the gaps between it and a digit or a decimal mark.
+//   off the gaps between it and a digit or a decimal mark;
+// - in a monospaced font every glyph stands in a cell of one width, and a
+//   narrow glyph's blank in its cell is no space ("[forecast]."): there the
+//   gap is taken between the cells.
 #pragma once
 
 #include "jexOCR.h"
@@ -42,5 +45,20 @@ double TabularOneRoom(const std::vector<int32_t>& OneWidths, const std::vector<i
 // Takes Room off each side of a 1 that faces a digit or a decimal mark (a
 // full stop or comma), in the gaps between Characters (one gap fewer).
 void DiscountTabularOnes(std::vector<int32_t>& Gaps, std::u16string_view Characters, double Room);
+
+// The median ink width of the glyphs of a page (its lines' columns) set in a
+// monospaced font, or 0 for a proportional one or too few glyphs to tell.
+// Neighbours closer than one and a half times their median distance from
+// centre to centre stand in one word; in a monospaced font those distances
+// stay near the width of a cell, and a narrow glyph stands as far from its
+// neighbours as a wide one; in a proportional one they follow the glyphs'
+// widths ("il" against "mw").
+double MonospaceWidth(const std::vector<std::vector<GlyphColumns>>& Lines);
+
+// Takes off each gap the blank of both glyphs' cells: half of how much
+// narrower than its cells each glyph is (and adds it for a wider one), a
+// cell Width wide. A touching pair (Characters) fills two cells.
+void DiscountCellRoom(std::vector<int32_t>& Gaps, const std::vector<GlyphColumns>& Columns,
+                      std::u16string_view Characters, double Width);
 
 } // namespace jex::tools

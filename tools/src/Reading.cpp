@@ -69,11 +69,10 @@ void ApplyThreshold(TjexOCR& Ocr, const std::string& Text)
     }
 }
 
-// The gaps of a line's glyphs as the word-gap rule takes them: on the ink
-// on and above the line's baseline in Image (the binarised page, in the
-// glyphs' pixels) where there is one, with the extra room of tabular 1s
-// taken off.
-std::vector<int32_t> WordGapsOf(const LineResult& Line, const TjexImage* Image, uint8_t Ink, double OneRoom)
+// Each glyph's columns as the word-gap rule takes them: on the ink on and
+// above the line's baseline in Image (the binarised page, in the glyphs'
+// pixels) where there is one.
+std::vector<GlyphColumns> WordColumnsOf(const LineResult& Line, const TjexImage* Image, uint8_t Ink)
 {
     std::vector<TRect> Rects;
     std::u16string Characters;
@@ -81,10 +80,12 @@ std::vector<int32_t> WordGapsOf(const LineResult& Line, const TjexImage* Image, 
         Rects.push_back(G.Rect);
         Characters.push_back(G.Character);
     }
-    std::vector<int32_t> Gaps = Image ? GapsBetween(ColumnsOnAndAboveBaseline(*Image, Ink, Rects, Characters, Baseline(Line.Glyphs)))
-                                      : GlyphGaps(Rects);
-    DiscountTabularOnes(Gaps, Characters, OneRoom);
-    return Gaps;
+    if (Image)
+        return ColumnsOnAndAboveBaseline(*Image, Ink, Rects, Characters, Baseline(Line.Glyphs));
+    std::vector<GlyphColumns> Columns;
+    for (const TRect& R : Rects)
+        Columns.push_back({R.Left, R.Right});
+    return Columns;
 }
 
 // Marks word starts by the line's own gaps; the engine read it without
@@ -375,9 +376,21 @@ PageResult PageReader::Read(const TjexImage& Image)
         const uint8_t Ink = Image ? uint8_t(Image->GetNearestPaletteIndex(
                                         FOcr->GlyphColor() == GC_BLACK_ON_WHITE ? rtl::clBlack : rtl::clWhite))
                                   : 0;
-        const double OneRoom = TabularOneRoomOf(Page.Lines);
-        for (auto& Line : Page.Lines)
-            MarkWordStarts(Line, WordGapsOf(Line, Image, Ink, OneRoom));
+        std::vector<std::vector<GlyphColumns>> Columns;
+        for (const auto& Line : Page.Lines)
+            Columns.push_back(WordColumnsOf(Line, Image, Ink));
+        // A monospaced font's cells hold tabular 1s too.
+        const double Cell = MonospaceWidth(Columns);
+        const double OneRoom = Cell > 0.0 ? 0.0 : TabularOneRoomOf(Page.Lines);
+        for (size_t I = 0; I < Page.Lines.size(); ++I) {
+            std::vector<int32_t> Gaps = GapsBetween(Columns[I]);
+            std::u16string Characters;
+            for (const auto& G : Page.Lines[I].Glyphs)
+                Characters.push_back(G.Character);
+            DiscountTabularOnes(Gaps, Characters, OneRoom);
+            DiscountCellRoom(Gaps, Columns[I], Characters, Cell);
+            MarkWordStarts(Page.Lines[I], Gaps);
+        }
     }
     for (auto& Line : Page.Lines)
         for (auto& G : Line.Glyphs)
