@@ -107,6 +107,10 @@ struct IndexedGlyph {
     ByteCounts Bytes; // of the whole pattern
 };
 
+// A hash of a pattern's size and bytes, for finding a glyph of the working
+// pattern's own pattern.
+uint64_t PatternHash(const uint8_t* pattern, size_t size);
+
 // The library in the two orders the search walks: by index, and by aspect
 // (then index) for the glyphs of positive aspect, the only ones that can
 // score above 0 when aspects are weighed. Whatever changes the library
@@ -142,8 +146,6 @@ struct LibraryIndex {
 // possible score cannot win. With maxError below 1 it gives the same, or -1
 // and Error 1 where that Error is not below maxError, and rules out early the
 // glyphs that cannot get below it.
-uint64_t PatternHash(const uint8_t* pattern, size_t size);
-
 int CompareInOrder(const TjexGlyph& working, const rtl::TList<GlyphEntry>& library, bool useAspect, bool feature,
                    bool packed, float& Error);
 int CompareIndexed(const TjexGlyph& working, const LibraryIndex& index, bool useAspect, bool feature, bool packed,

@@ -13,10 +13,10 @@ namespace jex::tools {
 
 // Glyphs matched worse than this are read again.
 inline constexpr float PoorError = 0.1f;
-// Matches a page may spend on reading poor glyphs again: this many, and as
-// many again per glyph read. Text uses a few per glyph at most; on a page of
-// noise every glyph is poor, and a match of a part of one costs far more
-// than reading a glyph, so the bound grows with the page, not past it.
+// Matches a page may spend on reading poor glyphs again: RepairBudget, and
+// RepairBudgetPerGlyph more for each glyph read. Text spends about one per
+// glyph; on a page of noise every glyph is poor, and matching a part of one
+// costs far more than reading a glyph, so the bound grows with the page.
 inline constexpr int64_t RepairBudget = 1000;
 inline constexpr int64_t RepairBudgetPerGlyph = 6;
 

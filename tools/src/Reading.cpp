@@ -6,11 +6,11 @@
 #include "GlyphPairs.h"
 #include "GlyphRepair.h"
 #include "LibraryFile.h"
+#include "LineGaps.h"
 #include "MarkHeights.h"
 #include "QuoteMarks.h"
 #include "SentenceStarts.h"
 #include "Utf.h"
-#include "LineGaps.h"
 #include "WordGaps.h"
 
 #include <algorithm>
