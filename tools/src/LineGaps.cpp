@@ -109,6 +109,11 @@ double InkWidth(const GlyphColumns& C)
     return double(C.Right) - C.Left + 1;
 }
 
+double CentreDistance(const GlyphColumns& A, const GlyphColumns& B)
+{
+    return (double(B.Left) + B.Right - A.Left - A.Right) / 2;
+}
+
 } // namespace
 
 double MonospaceWidth(const std::vector<std::vector<GlyphColumns>>& Lines)
@@ -118,7 +123,7 @@ double MonospaceWidth(const std::vector<std::vector<GlyphColumns>>& Lines)
         for (size_t I = 0; I < Line.size(); ++I) {
             Widths.push_back(InkWidth(Line[I]));
             if (I > 0)
-                Distances.push_back((double(Line[I].Left) + Line[I].Right - Line[I - 1].Left - Line[I - 1].Right) / 2);
+                Distances.push_back(CentreDistance(Line[I - 1], Line[I]));
         }
     if (Distances.size() < MonospaceMinPairs)
         return 0.0;
@@ -129,7 +134,7 @@ double MonospaceWidth(const std::vector<std::vector<GlyphColumns>>& Lines)
     std::vector<double> InWords, Narrow, Wide;
     for (const auto& Line : Lines)
         for (size_t I = 1; I < Line.size(); ++I) {
-            const double D = (double(Line[I].Left) + Line[I].Right - Line[I - 1].Left - Line[I - 1].Right) / 2;
+            const double D = CentreDistance(Line[I - 1], Line[I]);
             if (!(D < 1.5 * Typical))
                 continue;
             InWords.push_back(D);

@@ -55,9 +55,10 @@ void DiscountTabularOnes(std::vector<int32_t>& Gaps, std::u16string_view Charact
 // widths ("il" against "mw").
 double MonospaceWidth(const std::vector<std::vector<GlyphColumns>>& Lines);
 
-// Takes off each gap the blank of both glyphs' cells: half of how much
-// narrower than its cells each glyph is (and adds it for a wider one), a
-// cell Width wide. A touching pair (Characters) fills two cells.
+// Takes off each gap half of how much narrower than Width (the median
+// glyph's width, from MonospaceWidth) each of its two glyphs is, and adds it
+// for a wider one: every gap as if both glyphs filled their cells as the
+// median glyph does. A touching pair (Characters) counts twice Width.
 void DiscountCellRoom(std::vector<int32_t>& Gaps, const std::vector<GlyphColumns>& Columns,
                       std::u16string_view Characters, double Width);
 
