@@ -348,6 +348,17 @@ TRect ExpectAsByHand(TjexOCR& ocr, const TRect& r, int& exact, int& cutsWon)
     return got;
 }
 
+// The same for a rectangle off the walk, with SeparateAt put back for the
+// walk afterwards; true when a cut won.
+bool ExpectAsByHandAside(TjexOCR& ocr, const TRect& r, int& exact, int& cutsWon)
+{
+    const int32_t separateAt = ocr.SeparateAt();
+    const int before = cutsWon;
+    ExpectAsByHand(ocr, r, exact, cutsWon);
+    ocr.SetSeparateAt(separateAt);
+    return cutsWon > before;
+}
+
 } // namespace
 
 namespace {
@@ -402,22 +413,16 @@ TEST(CutSearch, LettersRunTogetherAsEveryTrialDoneByHand)
         ocr.LocateGlyphs();
         int exact = 0, cutsWon = 0, spanned = 0;
         for (int code = ocr.GetFirstGlyph(r); code != 0; code = ocr.GetNextGlyph(r)) {
-            if (r.Left == r.Right) {
-                const int32_t separateAt = ocr.SeparateAt();
-                const int before = cutsWon;
-                ExpectAsByHand(ocr, TRect{r.Left, r.Top, r.Left + 40, r.Bottom}, exact, cutsWon);
-                spanned += cutsWon > before;
-                ocr.SetSeparateAt(separateAt);
-            }
+            if (r.Left == r.Right)
+                spanned += ExpectAsByHandAside(ocr, TRect{r.Left, r.Top, r.Left + 40, r.Bottom}, exact, cutsWon);
             // A walk position inside the glyph, as a walk over another page
             // leaves behind: the cuts left of it set where the walk goes on,
             // the others do not.
             TjexOCRInspector ins(ocr);
-            const int32_t charPos = ins.CharPos(), separateAt = ocr.SeparateAt();
+            const int32_t charPos = ins.CharPos();
             for (int32_t inside = r.Left + 4; inside < r.Right; inside += 6) {
                 ins.SetCharPos(inside);
-                ExpectAsByHand(ocr, r, exact, cutsWon);
-                ocr.SetSeparateAt(separateAt);
+                ExpectAsByHandAside(ocr, r, exact, cutsWon);
             }
             ins.SetCharPos(charPos);
             r = ExpectAsByHand(ocr, r, exact, cutsWon);
@@ -462,11 +467,7 @@ TEST(CutSearch, SameAsEveryTrialDoneByHand)
                 if (glyphs[j].second != line || glyphs[j].first.Left <= r.Right)
                     continue;
                 ++tried;
-                const int32_t separateAt = ocr.SeparateAt();
-                const int before = cutsWon;
-                ExpectAsByHand(ocr, glyphs[j].first, unused, cutsWon);
-                ahead += cutsWon > before;
-                ocr.SetSeparateAt(separateAt);
+                ahead += ExpectAsByHandAside(ocr, glyphs[j].first, unused, cutsWon);
             }
             r = ExpectAsByHand(ocr, r, exact, cutsWon);
             if (testing::Test::HasFailure())

@@ -72,14 +72,12 @@ void ApplyThreshold(TjexOCR& Ocr, const std::string& Text)
 // Each glyph's columns as the word-gap rule takes them: on the ink on and
 // above the line's baseline in Image (the binarised page, in the glyphs'
 // pixels) where there is one.
-std::vector<GlyphColumns> WordColumnsOf(const LineResult& Line, const TjexImage* Image, uint8_t Ink)
+std::vector<GlyphColumns> WordColumnsOf(const LineResult& Line, std::u16string_view Characters,
+                                        const TjexImage* Image, uint8_t Ink)
 {
     std::vector<TRect> Rects;
-    std::u16string Characters;
-    for (const auto& G : Line.Glyphs) {
+    for (const auto& G : Line.Glyphs)
         Rects.push_back(G.Rect);
-        Characters.push_back(G.Character);
-    }
     if (Image)
         return ColumnsOnAndAboveBaseline(*Image, Ink, Rects, Characters, Baseline(Line.Glyphs));
     std::vector<GlyphColumns> Columns;
@@ -376,19 +374,21 @@ PageResult PageReader::Read(const TjexImage& Image)
         const uint8_t Ink = Image ? uint8_t(Image->GetNearestPaletteIndex(
                                         FOcr->GlyphColor() == GC_BLACK_ON_WHITE ? rtl::clBlack : rtl::clWhite))
                                   : 0;
+        std::vector<std::u16string> Characters;
         std::vector<std::vector<GlyphColumns>> Columns;
-        for (const auto& Line : Page.Lines)
-            Columns.push_back(WordColumnsOf(Line, Image, Ink));
+        for (const auto& Line : Page.Lines) {
+            Characters.emplace_back();
+            for (const auto& G : Line.Glyphs)
+                Characters.back().push_back(G.Character);
+            Columns.push_back(WordColumnsOf(Line, Characters.back(), Image, Ink));
+        }
         // A monospaced font's cells hold tabular 1s too.
         const double Cell = MonospaceWidth(Columns);
         const double OneRoom = Cell > 0.0 ? 0.0 : TabularOneRoomOf(Page.Lines);
         for (size_t I = 0; I < Page.Lines.size(); ++I) {
             std::vector<int32_t> Gaps = GapsBetween(Columns[I]);
-            std::u16string Characters;
-            for (const auto& G : Page.Lines[I].Glyphs)
-                Characters.push_back(G.Character);
-            DiscountTabularOnes(Gaps, Characters, OneRoom);
-            DiscountCellRoom(Gaps, Columns[I], Characters, Cell);
+            DiscountTabularOnes(Gaps, Characters[I], OneRoom);
+            DiscountCellRoom(Gaps, Columns[I], Characters[I], Cell);
             MarkWordStarts(Page.Lines[I], Gaps);
         }
     }
