@@ -3,7 +3,7 @@
 // a grey image the engine can read; the result is then binarised and located.
 #include "FuzzCheck.h"
 
-#include "ImageIO.h"
+#include "jexImageIO.h"
 #include "jexOCR.h"
 
 #include <leptonica/allheaders.h>
@@ -38,17 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0 || HeaderTooLarge(data, size)) {
         if (size == 0) {
             try {
-                jex::tools::DecodeImage(std::span<const uint8_t>(), "fuzz");
+                jex::io::DecodeImage(std::span<const uint8_t>(), "fuzz");
                 JEX_FUZZ_CHECK(!"an empty file decoded");
-            } catch (const jex::tools::ToolError&) {
+            } catch (const jex::io::FileError&) {
             }
         }
         return 0;
     }
     std::unique_ptr<jex::TjexImage> img;
     try {
-        img = jex::tools::DecodeImage(std::span<const uint8_t>(data, size), "fuzz");
-    } catch (const jex::tools::ToolError&) {
+        img = jex::io::DecodeImage(std::span<const uint8_t>(data, size), "fuzz");
+    } catch (const jex::io::FileError&) {
         return 0;
     }
     JEX_FUZZ_CHECK(img && img->GetImageFormat() == jex::IF_GREY8);

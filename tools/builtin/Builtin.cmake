@@ -28,7 +28,7 @@ jex_find_font(JEX_FONT_DEJAVU_SANS DejaVuSans.ttf "DejaVu Sans:style=Book")
 
 if(NOT JEX_FONT_DEJAVU_SANS_MONO OR NOT JEX_FONT_DEJAVU_SANS)
   message(WARNING "DejaVu fonts not found (install fonts-dejavu-core): jexocr is built without a built-in library")
-  jexocr_add_executable(jexocr ${CMAKE_CURRENT_LIST_DIR}/Empty.cpp)
+  jexocr_add_executable(jexocr)
   return()
 endif()
 

@@ -1,7 +1,7 @@
 // jexocr about: opens the about box of the OCR component in a window, as
 // TjexOCR::About does in a program.
 #include "Command.h"
-#include "ImageIO.h"
+#include "jexImageIO.h"
 
 #include "jexOCR.h"
 

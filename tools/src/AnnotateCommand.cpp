@@ -3,8 +3,9 @@
 #include "Canvas.h"
 #include "Command.h"
 #include "GlyphPairs.h"
-#include "ImageIO.h"
+#include "jexImageIO.h"
 #include "LibraryFile.h"
+#include "ReadOptions.h"
 #include "Reading.h"
 
 #include "rtl/Utf.h"

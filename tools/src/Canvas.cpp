@@ -2,7 +2,8 @@
 #include "Canvas.h"
 
 #include "FontRender.h"
-#include "ImageIO.h"
+#include "Command.h"
+#include "jexImageIO.h"
 
 #include <algorithm>
 

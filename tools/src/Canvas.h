@@ -8,9 +8,13 @@
 #include <memory>
 #include <string>
 
+namespace jex::reader {
+class FontRenderer;
+}
+
 namespace jex::tools {
 
-class FontRenderer;
+using reader::FontRenderer;
 
 struct Rgb {
     uint8_t R = 0, G = 0, B = 0;

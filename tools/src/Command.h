@@ -2,6 +2,9 @@
 // static CommandRegistrar that adds its subcommand to the application.
 #pragma once
 
+#include "ReaderError.h"
+#include "jexImageIO.h"
+
 #include <CLI/CLI.hpp>
 
 #include <functional>
@@ -16,11 +19,14 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1; // a file could not be read or written, or reading failed
 constexpr int ExitUsage = 2;  // the command line was wrong
 
+// The tool is a thin layer over the reading library and the image files.
+using namespace jex::reader;
+using namespace jex::io;
+
+// A failure on a file; exit 1.
+using ToolError = jex::io::FileError;
 // A command line that parsed but makes no sense (a bad --region, say); exit 2.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using UsageError = jex::reader::OptionError;
 
 // What the commands share with main. A command's parse callback stores the
 // work to do in Run; main calls it after parsing, so that errors thrown there

@@ -3,7 +3,7 @@
 #include "Command.h"
 #include "FontRender.h"
 #include "FontTraining.h"
-#include "ImageIO.h"
+#include "jexImageIO.h"
 #include "LibraryFile.h"
 
 #include "jexOCR.h"

@@ -3,7 +3,7 @@
 #include "Canvas.h"
 #include "Command.h"
 #include "GlyphPairs.h"
-#include "ImageIO.h"
+#include "jexImageIO.h"
 #include "LibraryFile.h"
 #include "Utf.h"
 

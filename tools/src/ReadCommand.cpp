@@ -1,9 +1,10 @@
 // jexocr read: reads images with a glyph library, in parallel, and prints the
 // text (or TSV, or JSON) in input order.
 #include "Command.h"
-#include "ImageIO.h"
+#include "jexImageIO.h"
 #include "Output.h"
 #include "Progress.h"
+#include "ReadOptions.h"
 #include "Reading.h"
 
 #include <atomic>

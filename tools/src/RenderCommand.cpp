@@ -2,7 +2,7 @@
 // sheets and test pages.
 #include "Command.h"
 #include "FontRender.h"
-#include "ImageIO.h"
+#include "jexImageIO.h"
 
 #include <memory>
 

@@ -2,8 +2,9 @@
 // text and writes the library atomically.
 #include "Command.h"
 #include "GlyphPairs.h"
-#include "ImageIO.h"
+#include "jexImageIO.h"
 #include "LibraryFile.h"
+#include "ReadOptions.h"
 #include "Reading.h"
 #include "Training.h"
 #include "Utf.h"

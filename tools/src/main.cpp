@@ -1,7 +1,7 @@
 // jexocr: reads text from image files, trains glyph libraries and shows what
 // the engine saw. Every command registers itself (Command.h).
 #include "Command.h"
-#include "ImageIO.h"
+#include "jexImageIO.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,0 +1,88 @@
+// Text rendering with FreeType: a font file (or a fontconfig family name) at a
+// pixel size, drawn into an 8-bit grey TjexImage as FreeType's anti-aliased
+// coverage. FontTraining.h trains glyph libraries from what this draws.
+#pragma once
+
+#include "jexImage.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jex::reader {
+
+// How a text is laid out and coloured.
+struct RenderStyle {
+    bool WhiteOnBlack = false; // white text on black instead of black on white
+    int Margin = -1;           // blank pixels around the text; -1: half the pixel size
+    // Horizontal shift of every glyph outline in 1/64 pixel (0 to 63): the
+    // sub-pixel phases that renderers without hinted advances produce.
+    int SubpixelShift = 0;
+};
+
+// Where one character of a rendered text landed.
+struct RenderedChar {
+    char32_t Char = 0;
+    int Line = 0;          // 0-based text line
+    int PenLeft = 0;       // pen position (column) where the character began
+    int PenRight = 0;      // pen position after its advance
+    bool HasInk = false;   // false for blanks and glyphs without a bitmap
+    int InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0; // inclusive ink box
+};
+
+struct RenderedText {
+    std::unique_ptr<TjexImage> Image; // IF_GREY8, palette index i is grey i
+    std::vector<RenderedChar> Chars;  // every character of the text but line breaks
+    int LineHeight = 0;               // pixels from one baseline to the next
+    std::vector<int> Baselines;       // row of each line's baseline
+};
+
+// Text that is not valid UTF-8 throws io::FileError.
+std::u32string DecodeUtf8(std::string_view Text);
+std::string EncodeUtf8(std::u32string_view Text);
+// "'a'" for a printable ASCII character, "U+00E9" otherwise: for messages.
+std::string DescribeChar(char32_t C);
+
+// A font file name when such a file exists, otherwise a fontconfig pattern
+// whose family must match (no silent fallback to another font). Throws
+// io::FileError when nothing fits.
+std::string ResolveFontFile(const std::string& FontSpec);
+
+class FontRenderer {
+public:
+    static constexpr int MinPixelSize = 4;
+    static constexpr int MaxPixelSize = 512;
+    // Rendered images larger than this are refused before anything is allocated.
+    static constexpr int MaxImageSide = 32768;
+    static constexpr int64_t MaxImagePixels = int64_t(1) << 28;
+
+    // Opens FontSpec (see ResolveFontFile) at PixelSize pixels per em.
+    // Throws io::FileError for a missing or unreadable font or a bad size.
+    FontRenderer(const std::string& FontSpec, int PixelSize);
+    ~FontRenderer();
+    FontRenderer(const FontRenderer&) = delete;
+    FontRenderer& operator=(const FontRenderer&) = delete;
+
+    const std::string& FontFile() const { return FFontFile; }
+    std::string FamilyName() const;
+    int PixelSize() const { return FPixelSize; }
+    int LineHeight() const;
+
+    // Whether the font draws C; blanks (space, tab) always count as drawn.
+    bool CanRender(char32_t C) const;
+
+    // Draws Text, one line per '\n' (a '\r' before it is dropped, a tab
+    // advances to the next multiple of eight spaces). A character the font
+    // has no glyph for, or a control character, throws io::FileError.
+    RenderedText Render(std::u32string_view Text, const RenderStyle& Style = {}) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> FImpl;
+    std::string FFontFile;
+    int FPixelSize = 0;
+};
+
+} // namespace jex::reader

@@ -1,0 +1,319 @@
+// Training from a font: draw, segment as a page, train what is one glyph.
+#include "FontTraining.h"
+
+#include "GlyphPairs.h"
+
+#include "ReaderError.h"
+#include "jexImageIO.h"
+#include "Reading.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace jex::reader {
+
+std::u32string DefaultFontChars()
+{
+    return U"etaoinshrdlcumwfgypbvkjxqz"
+           U"ETAOINSHRDLCUMWFGYPBVKJXQZ"
+           U"0123456789"
+           U".,'\"-?!:;()/&%$#@*+=<>[]{}_|\\^`~";
+}
+
+TjexGlyphGroup GroupOfChar(char32_t C)
+{
+    if (C >= U'0' && C <= U'9')
+        return OGG_DIGITS;
+    if (C >= U'A' && C <= U'Z')
+        return OGG_UPPERCASE;
+    if (C >= U'a' && C <= U'z')
+        return OGG_LOWERCASE;
+    return OGG_SPECIAL;
+}
+
+namespace {
+
+// Unassigns the engine's image when the drawing it reads goes away.
+struct ImageAssignment {
+    TjexOCR& Ocr;
+    ImageAssignment(TjexOCR& O, TjexImage* Image) : Ocr(O) { Ocr.SetImage(Image); }
+    ~ImageAssignment() { Ocr.SetImage(nullptr); }
+    ImageAssignment(const ImageAssignment&) = delete;
+    ImageAssignment& operator=(const ImageAssignment&) = delete;
+};
+
+// Puts back the settings that training changes for its own walk.
+class SettingsGuard {
+public:
+    explicit SettingsGuard(TjexOCR& O)
+        : Ocr(O), Handler(O.OnDuplicateGlyph()), MinWidth(O.GlyphMinWidth()), MinHeight(O.GlyphMinHeight()),
+          Method(O.ThresholdMethod()), Level(O.ThresholdLevel())
+    {
+    }
+    ~SettingsGuard()
+    {
+        Ocr.SetOnDuplicateGlyph(Handler);
+        Ocr.SetGlyphMinWidth(MinWidth);
+        Ocr.SetGlyphMinHeight(MinHeight);
+        Ocr.SetThreshold(Method);
+        Ocr.SetThresholdLevel(Level);
+    }
+    SettingsGuard(const SettingsGuard&) = delete;
+    SettingsGuard& operator=(const SettingsGuard&) = delete;
+
+private:
+    TjexOCR& Ocr;
+    const TOnDuplicateGlyph Handler;
+    const uint16_t MinWidth, MinHeight;
+    const TjexThreshold Method;
+    const uint16_t Level;
+};
+
+constexpr int BarWidth = 3;
+
+// The character drawn on a line of its own, with a bar the height of the
+// line box at its left: alone, a dot or a dash would be no text line (a line
+// needs three rows and four columns of ink), while on a page the rest of the
+// line carries it. Returns the image and the last column of the bar.
+std::unique_ptr<TjexImage> DrawOnLine(const RenderedText& R, int Margin, int Gap, bool WhiteOnBlack,
+                                      int& BarRight)
+{
+    const TjexImage& Glyph = *R.Image;
+    auto Image = std::make_unique<TjexImage>();
+    Image->SetImageFormat(IF_GREY8);
+    Image->SetSize(Margin + BarWidth + Gap + Glyph.GetWidth(), Glyph.GetHeight());
+    Image->CreateGreyPalette();
+    const uint8_t Ink = WhiteOnBlack ? 255 : 0;
+    Image->FillAll(WhiteOnBlack ? 0 : 255);
+    const int Offset = Margin + BarWidth + Gap;
+    for (int Y = 0; Y < Glyph.GetHeight(); ++Y) {
+        uint8_t* Row = Image->GetScanLine(Y);
+        std::memcpy(Row + Offset, Glyph.GetScanLine(Y), size_t(Glyph.GetWidth()));
+        if (Y >= Margin && Y < Glyph.GetHeight() - Margin)
+            std::memset(Row + Margin, Ink, BarWidth);
+    }
+    BarRight = Margin + BarWidth - 1;
+    return Image;
+}
+
+// The threshold level the engine picks for a page in Font: Otsu's level of
+// the characters to train set as lines of text.
+uint16_t PageLevel(TjexOCR& Ocr, const FontRenderer& Font, const std::u32string& Chars, int Scale)
+{
+    std::u32string Sample;
+    int OnLine = 0;
+    for (const char32_t C : Chars) {
+        if (C == U' ' || C == U'\t' || C == 0xA0 || !Font.CanRender(C))
+            continue;
+        Sample += C;
+        Sample += (++OnLine % 32 == 0) ? U'\n' : U' ';
+    }
+    const uint16_t Saved = Ocr.ThresholdLevel();
+    if (Sample.empty())
+        return Saved;
+    RenderStyle Style;
+    Style.WhiteOnBlack = Ocr.GlyphColor() == GC_WHITE_ON_BLACK;
+    std::unique_ptr<TjexImage> Image = Font.Render(Sample, Style).Image;
+    if (Scale > 1)
+        Image = ScaleImage(*Image, Scale);
+    ImageAssignment Assigned(Ocr, Image.get());
+    Ocr.Threshold();
+    const uint16_t Level = Ocr.ThresholdLevel();
+    Ocr.SetThresholdLevel(Saved);
+    return Level;
+}
+
+// Draws, segments and trains every character; the settings it changes for
+// its walk are put back on the way out.
+FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const FontTrainingOptions& Options,
+                                   const std::u32string& Chars, const std::vector<int>& Shifts)
+{
+    FontTrainingResult Result;
+    const SettingsGuard Guard(Ocr);
+    // Let the walk return everything it can; the minimums are set from what
+    // was trained at the end.
+    Ocr.SetGlyphMinWidth(1);
+    Ocr.SetGlyphMinHeight(1);
+
+    const bool WhiteOnBlack = Ocr.GlyphColor() == GC_WHITE_ON_BLACK;
+    // Otsu's level of one character alone swings from 1 (a glyph without grey
+    // pixels) to 140, so each drawing is binarised at the level a page of
+    // this font and size gets, measured on a sample line of its characters.
+    std::vector<int> Levels{Ocr.ThresholdLevel()};
+    if (Ocr.ThresholdMethod() == TH_OTSU) {
+        const int Page = PageLevel(Ocr, Font, Chars, Options.Scale);
+        Levels.clear();
+        for (const int Offset : Options.LevelOffsets.empty() ? std::vector<int>{0} : Options.LevelOffsets)
+            Levels.push_back(std::clamp(Page + Offset, 1, 255));
+        Ocr.SetThreshold(TH_FIXED);
+    }
+    RenderStyle Style;
+    Style.WhiteOnBlack = WhiteOnBlack;
+    Style.Margin = std::max(2, Font.PixelSize() / 4);
+    const int Gap = std::max(2, Font.PixelSize() / 4);
+
+    // An exact duplicate of another character's glyph goes to the character
+    // earlier in Chars, whatever was trained first (sizes and fonts come one
+    // after another, and a library may be appended to).
+    std::map<char16_t, size_t> Rank;
+    for (size_t I = 0; I < Chars.size(); ++I)
+        Rank.emplace(char16_t(Chars[I]), I);
+    struct {
+        bool Seen = false;
+        char16_t Char = 0;
+    } Duplicate;
+    char16_t Current = 0;
+    Ocr.SetOnDuplicateGlyph([&](rtl::TObject*, int Index, bool& Replace) {
+        Duplicate.Seen = true;
+        Duplicate.Char = Ocr.GetGlyph(uint16_t(Index))->Identifier;
+        // Pairs rank after every character: a character keeps its pattern.
+        const auto Old = Rank.find(Duplicate.Char), New = Rank.find(Current);
+        if (Old != Rank.end() && New != Rank.end() && New->second < Old->second)
+            Replace = true;
+    });
+
+    // Draws Text in one variant (shift and level) and trains what comes out as
+    // one glyph under Identifier; false when the drawing holds no ink at all.
+    const auto Draw = [&](const std::u32string& Text, char16_t Identifier, char32_t GroupChar, size_t Variant,
+                          bool& Present, std::string& Reason) {
+        Style.SubpixelShift = Shifts[Variant / Levels.size()];
+        Ocr.SetThresholdLevel(uint16_t(Levels[Variant % Levels.size()]));
+        const RenderedText R = Font.Render(Text, Style);
+        if (R.Chars.empty() || !R.Chars[0].HasInk) {
+            Reason = "no ink";
+            return false;
+        }
+        int BarRight = 0;
+        std::unique_ptr<TjexImage> Image = DrawOnLine(R, Style.Margin, Gap, WhiteOnBlack, BarRight);
+        if (Options.Scale > 1) {
+            Image = ScaleImage(*Image, Options.Scale);
+            BarRight = (BarRight + 1) * Options.Scale - 1;
+        }
+        ImageAssignment Assigned(Ocr, Image.get());
+        if (Ocr.Error() != EC_OK)
+            throw io::FileError("the engine refused a drawing of " + DescribeChar(GroupChar));
+        Ocr.Threshold();
+        Ocr.LocateGlyphs();
+
+        std::vector<TRect> Found;
+        TRect Position;
+        for (int Code = Ocr.GetFirstGlyph(Position); Code != 0; Code = Ocr.GetNextGlyph(Position))
+            if (Position.Left > BarRight)
+                Found.push_back(Position);
+        if (Found.size() != 1) {
+            Reason = Found.empty() ? "the engine finds no glyph in it (too small)"
+                                   : "it comes out as " + std::to_string(Found.size()) + " glyphs";
+            return true;
+        }
+        const TRect Rect = Found[0];
+        if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
+            throw io::FileError("the glyph library is full (" + std::to_string(TjexOCR::MaxGlyphs) + " glyphs)");
+        const TjexGlyphGroup Group = Options.Group >= 0 ? TjexGlyphGroup(Options.Group) : GroupOfChar(GroupChar);
+        Duplicate = {};
+        Current = Identifier;
+        const int Index = Ocr.AddGlyph(Identifier, Group, Rect);
+        bool Counts = false;
+        if (Index < 0) {
+            ++Result.Duplicates;
+            if (Duplicate.Char == Identifier)
+                Counts = true;
+            else
+                Reason = "same pattern as " + DescribeChar(Duplicate.Char) + ", which is kept";
+        } else {
+            ++Result.Added;
+            if (Duplicate.Seen)
+                ++Result.Replaced;
+            Counts = true;
+        }
+        if (Counts) {
+            Present = true;
+            const int W = Rect.Right - Rect.Left + 1, H = Rect.Bottom - Rect.Top + 1;
+            Result.SmallestWidth = Result.SmallestWidth ? std::min(Result.SmallestWidth, W) : W;
+            Result.SmallestHeight = Result.SmallestHeight ? std::min(Result.SmallestHeight, H) : H;
+        }
+        return true;
+    };
+
+    std::set<char32_t> Seen;
+    std::set<char16_t> PairsSeen;
+        for (const char32_t C : Chars) {
+            if (!Seen.insert(C).second)
+                continue;
+            if (C == U' ' || C == U'\t' || C == 0xA0) {
+                Result.Skipped.push_back({C, "a blank: no ink"});
+                continue;
+            }
+            if (!Font.CanRender(C)) {
+                Result.Skipped.push_back({C, "the font has no glyph for it"});
+                continue;
+            }
+            bool Present = false;
+            std::string Reason;
+            for (size_t Variant = 0; Variant < Shifts.size() * Levels.size(); ++Variant)
+                if (!Draw(std::u32string(1, C), char16_t(C), C, Variant, Present, Reason))
+                    break;
+            if (Present)
+                ++Result.Trained;
+            else
+                Result.Skipped.push_back({C, Reason});
+        }
+    if (Options.Pairs)
+        for (const char32_t A : Chars)
+            for (const char32_t B : Chars) {
+                const auto Code = PairCode(A, B);
+                const bool Ascii = A <= 0x7F && B <= 0x7F;
+                const bool Letters = Ascii && std::isalpha(int(A)) && std::islower(int(B));
+                const bool Digits = Ascii && std::isdigit(int(A)) && std::isdigit(int(B));
+                // A mark or a closing bracket after a letter or digit, an
+                // apostrophe before a lowercase letter ("'s"), and an opening
+                // bracket or a slash before a letter or digit.
+                const bool Marks = Ascii && ((std::isalnum(int(A)) && std::ispunct(int(B))) ||
+                                             (A == U'\'' && std::islower(int(B))) ||
+                                             (PairOpeners.find(char16_t(A)) != std::u16string_view::npos &&
+                                              std::isalnum(int(B))));
+                if (!Code || !(Letters || Digits || Marks) || !Font.CanRender(A) || !Font.CanRender(B))
+                    continue;
+                // Each pair once, whatever repeats Chars holds; a full
+                // library keeps its characters and takes no more pairs.
+                if (!PairsSeen.insert(*Code).second || Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
+                    continue;
+                bool Present = false;
+                std::string Reason;
+                for (size_t Variant = 0; Variant < Shifts.size() * Levels.size(); ++Variant)
+                    if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs ||
+                        !Draw(std::u32string{A, B}, *Code, A, Variant, Present, Reason))
+                        break;
+                Result.Pairs += Present ? 1 : 0;
+            }
+    return Result;
+}
+
+} // namespace
+
+FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const FontTrainingOptions& Options)
+{
+    if (Options.Scale < 1 || Options.Scale > 16)
+        throw OptionError("the scale factor must be from 1 to 16");
+    if (Options.Group > int(OGG_CASE9))
+        throw OptionError("no such glyph group");
+    const std::u32string Chars = Options.Chars.empty() ? DefaultFontChars() : Options.Chars;
+    for (const char32_t C : Chars)
+        if (C > 0xFFFF)
+            throw OptionError(DescribeChar(C) + " cannot be trained: a glyph library holds characters of one "
+                             "UTF-16 unit only");
+    std::vector<int> Shifts = Options.Shifts.empty() ? std::vector<int>{0} : Options.Shifts;
+
+    const uint16_t OldMinWidth = Ocr.GlyphMinWidth(), OldMinHeight = Ocr.GlyphMinHeight();
+    FontTrainingResult Result = TrainCharacters(Ocr, Font, Options, Chars, Shifts);
+    Ocr.SetGlyphMinWidth(Result.SmallestWidth ? uint16_t(std::min<int>(OldMinWidth, Result.SmallestWidth))
+                                              : OldMinWidth);
+    Ocr.SetGlyphMinHeight(Result.SmallestHeight
+                              ? uint16_t(std::min<int>(OldMinHeight, Result.SmallestHeight))
+                              : OldMinHeight);
+    return Result;
+}
+
+} // namespace jex::reader

@@ -1,0 +1,71 @@
+// Training a glyph library from a font: each character is drawn with
+// FontRender.h and segmented by the engine exactly as a page would be; what
+// comes out as one glyph is trained, the rest is reported as skipped.
+#pragma once
+
+#include "FontRender.h"
+
+#include "jexOCR.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace jex::reader {
+
+struct FontTrainingOptions {
+    std::u32string Chars;   // the characters to train; empty: DefaultFontChars()
+    int Group = -1;         // a TjexGlyphGroup for every glyph; -1: by character class
+    // Sub-pixel shifts (1/64 pixel) to draw each character at; every shift
+    // that gives a new pattern adds a glyph. Pages from other renderers put
+    // glyphs at any phase: over pages at phases 0, 10/64, 1/2 and 53/64,
+    // DejaVu Sans 16 px reads 88% right trained at one phase, 95% at four;
+    // 12 px read at --scale 2, 77% and 95%.
+    std::vector<int> Shifts{0, 16, 32, 48};
+    int Scale = 1;          // enlarge each drawing by this factor, as reading with --scale does
+    // Threshold levels, as offsets from the level a page of the font gets, to
+    // binarise each drawing at: a page's automatic level depends on its text,
+    // and at small sizes a few levels decide between 'o' and 'O'.
+    std::vector<int> LevelOffsets{-16, 0, 16};
+    // Also draw every pair of a letter and a lowercase letter, of two digits,
+    // of a letter or digit and a following mark (. , ; : ' -), and of an
+    // apostrophe and a lowercase letter (both in the characters trained), and
+    // train those that come out as one glyph, as small and serif text joins
+    // them, under their pair code.
+    bool Pairs = false;
+};
+
+struct SkippedChar {
+    char32_t Char = 0;
+    std::string Reason;
+};
+
+struct FontTrainingResult {
+    int Added = 0;       // glyphs added to the library
+    int Duplicates = 0;  // drawings refused as exact duplicates of a glyph already there
+    int Replaced = 0;    // duplicates that replaced the older glyph (ReplaceGlyph)
+    int Trained = 0;     // characters with at least one glyph in the library afterwards
+    int Pairs = 0;       // touching pairs with at least one glyph in the library afterwards
+    std::vector<SkippedChar> Skipped;
+    // The smallest width and height of the glyphs trained here, in pixels of
+    // the page the library reads; 0 when nothing was trained.
+    int SmallestWidth = 0;
+    int SmallestHeight = 0;
+};
+
+// Printable ASCII without the space, most frequent characters of running text
+// first: where two characters give the same pattern, the first one trained
+// keeps it (exact duplicates are refused), so 'l' wins over 'I' and '|'.
+std::u32string DefaultFontChars();
+
+// OGG_DIGITS, OGG_UPPERCASE, OGG_LOWERCASE or OGG_SPECIAL.
+TjexGlyphGroup GroupOfChar(char32_t C);
+
+// Trains Font's characters into Ocr under Ocr's settings (pattern size, match
+// method, polarity, thresholding, duplicate rule). Ocr's minimum glyph sizes
+// are lowered where needed so that the smallest glyphs trained here are read
+// (never raised). Ocr's image is left unassigned. Throws io::FileError for a
+// character outside one UTF-16 unit, or when the library is full.
+FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const FontTrainingOptions& Options);
+
+} // namespace jex::reader

@@ -1,0 +1,205 @@
+#include "GlyphRepair.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace jex::reader {
+
+namespace {
+
+// Each part costs as much as this share of the run's height in columns
+// matched with error 1: a cut must pay, in proportion to the text's size, or
+// the joints between letters come out as glyphs of their own.
+constexpr double PartCostShare = 0.15;
+// The parts must halve the glyphs' summed error.
+constexpr double Gain = 0.5;
+// Wider runs are left alone: the search grows with the square of the width.
+constexpr int32_t MaxRunWidth = 96;
+// No part is wider than this many times the run's height: a glyph or a
+// touching pair ("rm" is 2.6 times as wide as high) never is.
+constexpr int32_t MaxPartWidthShare = 3;
+
+struct ColumnInk {
+    int32_t Top = std::numeric_limits<int32_t>::max();
+    int32_t Bottom = std::numeric_limits<int32_t>::min();
+    int32_t Count = 0;
+    bool Any() const { return Top <= Bottom; }
+};
+
+// Where a part may start or end: the run's edges, the members' own edges,
+// and wherever a column beside the cut is a thin joint, no thicker than
+// either of its neighbours. Letters touch at thin joints.
+std::vector<bool> CutPlaces(const std::vector<ColumnInk>& Columns, const std::vector<int32_t>& MemberEdges)
+{
+    const size_t W = Columns.size();
+    std::vector<bool> Cut(W + 1, false);
+    Cut[0] = Cut[W] = true;
+    for (const int32_t E : MemberEdges)
+        if (E > 0 && size_t(E) < W)
+            Cut[size_t(E)] = true;
+    auto Thin = [&](size_t X) {
+        const int32_t C = Columns[X].Count;
+        return (X == 0 || C <= Columns[X - 1].Count) && (X + 1 == W || C <= Columns[X + 1].Count);
+    };
+    for (size_t X = 1; X < W; ++X)
+        if (Thin(X - 1) || Thin(X))
+            Cut[X] = true;
+    return Cut;
+}
+
+// Poor glyphs side by side with nothing between, as a cut leaves them.
+struct Run {
+    TRect Rect;
+    std::vector<GlyphResult> Members;
+    double Errors = 0.0; // the members' errors summed over their columns
+};
+
+double SummedError(const GlyphResult& G)
+{
+    return double(G.Error) * double(G.Rect.Right - G.Rect.Left + 1);
+}
+
+std::vector<Run> Runs(const std::vector<GlyphResult>& Glyphs)
+{
+    std::vector<Run> Out;
+    for (const auto& G : Glyphs) {
+        if (!Out.empty() && G.Error > PoorError && Out.back().Members.back().Error > PoorError &&
+            int64_t(G.Rect.Left) == int64_t(Out.back().Rect.Right) + 1) {
+            Run& R = Out.back();
+            R.Rect = TRect{R.Rect.Left, std::min(R.Rect.Top, G.Rect.Top), G.Rect.Right,
+                           std::max(R.Rect.Bottom, G.Rect.Bottom)};
+            R.Members.push_back(G);
+            R.Errors += SummedError(G);
+            continue;
+        }
+        Out.push_back({G.Rect, {G}, SummedError(G)});
+    }
+    return Out;
+}
+
+// The best cutting of Box into matched parts, or nothing when no part
+// matches or the budget runs out.
+std::vector<GlyphResult> CutIntoParts(TjexOCR& Ocr, const std::vector<char16_t>& Characters, const TjexImage& Image,
+                                      uint8_t Ink, const TRect& Box, const std::vector<int32_t>& MemberEdges,
+                                      int32_t MinWidth, double& Errors, int64_t& Budget)
+{
+    const int32_t W = Box.Right - Box.Left + 1;
+    std::vector<ColumnInk> Columns(static_cast<size_t>(W));
+    for (int32_t Y = Box.Top; Y <= Box.Bottom; ++Y) {
+        const uint8_t* Row = Image.GetScanLine(Y);
+        for (int32_t X = 0; X < W; ++X)
+            if (Row[Box.Left + X] == Ink) {
+                Columns[size_t(X)].Top = std::min(Columns[size_t(X)].Top, Y);
+                Columns[size_t(X)].Bottom = std::max(Columns[size_t(X)].Bottom, Y);
+                ++Columns[size_t(X)].Count;
+            }
+    }
+    const std::vector<bool> Cut = CutPlaces(Columns, MemberEdges);
+    // Best[x]: the cheapest cutting of columns 0 .. x-1, its last part and
+    // where that part starts.
+    struct Step {
+        double Cost = std::numeric_limits<double>::infinity();
+        double Errors = 0.0;
+        int32_t From = -1;
+        GlyphResult Part;
+    };
+    std::vector<Step> Best(static_cast<size_t>(W) + 1);
+    const int32_t H = Box.Bottom - Box.Top + 1;
+    const double PartCost = PartCostShare * double(H);
+    const int32_t MaxPart = MaxPartWidthShare * H;
+    Best[0].Cost = 0.0;
+    for (int32_t End = MinWidth; End <= W; ++End) {
+        // A part ends on ink and starts on ink.
+        if (!Cut[size_t(End)] || !Columns[size_t(End - 1)].Any())
+            continue;
+        for (int32_t Start = std::max(0, End - MaxPart); Start + MinWidth <= End; ++Start) {
+            // Errors are never below 0: a part that cannot beat the best way
+            // to End found so far, even matched exactly, is not matched.
+            if (!Cut[size_t(Start)] || !Columns[size_t(Start)].Any() ||
+                !(Best[size_t(Start)].Cost + PartCost < Best[size_t(End)].Cost))
+                continue;
+            if (Budget <= 0)
+                return {};
+            --Budget;
+            TRect R{Box.Left + Start, std::numeric_limits<int32_t>::max(), Box.Left + End - 1,
+                    std::numeric_limits<int32_t>::min()};
+            for (int32_t X = Start; X < End; ++X)
+                if (Columns[size_t(X)].Any()) {
+                    R.Top = std::min(R.Top, Columns[size_t(X)].Top);
+                    R.Bottom = std::max(R.Bottom, Columns[size_t(X)].Bottom);
+                }
+            // Only an Error below this can make a way to End cheaper than the
+            // best so far; a shade above it, so that rounding loses no part.
+            const double Worst = (Best[size_t(End)].Cost - Best[size_t(Start)].Cost - PartCost) / double(End - Start);
+            const float MaxError = Worst < 1.0 ? float(Worst * (1.0 + 1.0 / 65536)) + 1e-6f : 1.0f;
+            float Error = 1.0f;
+            const int Index = Ocr.MatchBelow(Error, R, MaxError);
+            if (Index < 0 || size_t(Index) >= Characters.size())
+                continue;
+            const double PartErrors = double(Error) * double(End - Start);
+            const double Cost = Best[size_t(Start)].Cost + PartErrors + PartCost;
+            if (Cost < Best[size_t(End)].Cost) {
+                GlyphResult P;
+                P.Rect = R;
+                P.GlyphIndex = Index;
+                P.Error = Error;
+                P.Character = Characters[size_t(Index)];
+                Best[size_t(End)] = {Cost, Best[size_t(Start)].Errors + PartErrors, Start, P};
+            }
+        }
+    }
+    if (Best[size_t(W)].From < 0)
+        return {};
+    std::vector<GlyphResult> Parts;
+    for (int32_t At = W; At > 0; At = Best[size_t(At)].From)
+        Parts.push_back(Best[size_t(At)].Part);
+    std::reverse(Parts.begin(), Parts.end());
+    Errors = Best[size_t(W)].Errors;
+    return Parts;
+}
+
+} // namespace
+
+void RepairPoorGlyphs(TjexOCR& Ocr, const std::vector<char16_t>& Characters, std::vector<GlyphResult>& Glyphs,
+                      int64_t& Budget)
+{
+    const TjexImage* Image = Ocr.ImageThreshold();
+    if (!Image || Budget <= 0)
+        return;
+    const uint8_t Ink = uint8_t(Image->GetNearestPaletteIndex(Ocr.GlyphColor() == GC_BLACK_ON_WHITE ? rtl::clBlack
+                                                                                                    : rtl::clWhite));
+    const int32_t MinWidth = std::max<int32_t>(1, Ocr.GlyphMinWidth());
+    // The reading walk leaves its last cut behind, which would clip every
+    // rectangle matched here.
+    const int32_t SeparateAt = Ocr.SeparateAt();
+    Ocr.SetSeparateAt(0);
+    std::vector<GlyphResult> Out;
+    Out.reserve(Glyphs.size());
+    for (const Run& R : Runs(Glyphs)) {
+        const TRect& Box = R.Rect;
+        const int64_t W = int64_t(Box.Right) - Box.Left + 1;
+        const bool Inside = Box.Left >= 0 && Box.Top >= 0 && Box.Right < Image->GetWidth() &&
+                            Box.Bottom < Image->GetHeight() && Box.Top <= Box.Bottom;
+        std::vector<GlyphResult> Parts;
+        double Errors = 0.0;
+        if (R.Members.front().Error > PoorError && Inside && W >= 2 * MinWidth && W <= MaxRunWidth) {
+            std::vector<int32_t> Edges;
+            for (const auto& M : R.Members)
+                Edges.push_back(M.Rect.Left - Box.Left);
+            Parts = CutIntoParts(Ocr, Characters, *Image, Ink, Box, Edges, MinWidth, Errors, Budget);
+        }
+        // One part in place of one glyph is the glyph matched again.
+        const bool Better = !Parts.empty() && Errors < R.Errors * Gain &&
+                            !(Parts.size() == 1 && R.Members.size() == 1);
+        if (!Better) {
+            Out.insert(Out.end(), R.Members.begin(), R.Members.end());
+            continue;
+        }
+        Parts.front().SpaceBefore = R.Members.front().SpaceBefore;
+        Out.insert(Out.end(), Parts.begin(), Parts.end());
+    }
+    Glyphs = std::move(Out);
+    Ocr.SetSeparateAt(SeparateAt);
+}
+
+} // namespace jex::reader

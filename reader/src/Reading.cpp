@@ -1,0 +1,345 @@
+// The shared reading pass: options, image preparation, and collecting what the
+// engine's reading walk reports glyph by glyph.
+#include "Reading.h"
+
+#include "jexImageIO.h"
+#include "GlyphPairs.h"
+#include "GlyphRepair.h"
+#include "LibraryFile.h"
+#include "LineGaps.h"
+#include "MarkHeights.h"
+#include "QuoteMarks.h"
+#include "SentenceStarts.h"
+#include "Utf.h"
+#include "WordGaps.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace jex::reader {
+
+namespace {
+
+bool ParseInt(const std::string& Text, int& Value)
+{
+    const char* End = Text.data() + Text.size();
+    auto [Ptr, Ec] = std::from_chars(Text.data(), End, Value);
+    return Ec == std::errc() && Ptr == End && !Text.empty();
+}
+
+void ApplyThreshold(TjexOCR& Ocr, const std::string& Text)
+{
+    if (Text.empty())
+        return; // the library's setting
+    if (Text == "auto") {
+        Ocr.SetThreshold(TH_OTSU);
+    } else if (Text == "none") {
+        Ocr.SetThreshold(TH_NONE);
+    } else {
+        int Level = 0;
+        ParseInt(Text, Level);
+        Ocr.SetThreshold(TH_FIXED);
+        Ocr.SetThresholdLevel(uint16_t(Level));
+    }
+}
+
+// Each glyph's columns as the word-gap rule takes them: on the ink on and
+// above the line's baseline in Image (the binarised page, in the glyphs'
+// pixels) where there is one.
+std::vector<GlyphColumns> WordColumnsOf(const LineResult& Line, std::u16string_view Characters,
+                                        const TjexImage* Image, uint8_t Ink)
+{
+    std::vector<TRect> Rects;
+    for (const auto& G : Line.Glyphs)
+        Rects.push_back(G.Rect);
+    if (Image)
+        return ColumnsOnAndAboveBaseline(*Image, Ink, Rects, Characters, Baseline(Line.Glyphs));
+    std::vector<GlyphColumns> Columns;
+    for (const TRect& R : Rects)
+        Columns.push_back({R.Left, R.Right});
+    return Columns;
+}
+
+// Marks word starts by the line's own gaps; the engine read it without
+// spaces, so its string is the glyphs' characters in order.
+void MarkWordStarts(LineResult& Line, const std::vector<int32_t>& Gaps)
+{
+    const auto Box = Line.Box();
+    if (!Box)
+        return;
+    const auto Breaks = WordBreaks(Gaps, Box->Bottom - Box->Top + 1);
+    for (size_t I = 0; I < Line.Glyphs.size(); ++I)
+        Line.Glyphs[I].SpaceBefore = I > 0 && Breaks[I - 1];
+}
+
+// Half the extra room of a tabular 1 on the page (0 when there is none).
+double TabularOneRoomOf(const std::vector<LineResult>& Lines)
+{
+    std::vector<int32_t> Ones, Digits;
+    for (const auto& Line : Lines)
+        for (const auto& G : Line.Glyphs)
+            if (G.Character >= u'0' && G.Character <= u'9')
+                (G.Character == u'1' ? Ones : Digits).push_back(G.Rect.Right - G.Rect.Left + 1);
+    return TabularOneRoom(Ones, Digits);
+}
+
+// The line's string from its glyphs, a space before each word start.
+void Spell(LineResult& Line)
+{
+    Line.Text.clear();
+    for (const auto& G : Line.Glyphs) {
+        if (G.SpaceBefore)
+            Line.Text += u' ';
+        Line.Text += Spelled(G.Character);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TjexImage> ScaleImage(const TjexImage& Image, int Factor)
+{
+    const int32_t W = Image.GetWidth(), H = Image.GetHeight();
+    const uint64_t Pixels = uint64_t(W) * uint64_t(Factor) * uint64_t(H) * uint64_t(Factor);
+    if (Pixels > io::MaxImagePixels)
+        throw io::FileError("--scale " + std::to_string(Factor) + " makes the image too large (" +
+                        std::to_string(uint64_t(W) * uint64_t(Factor)) + "x" +
+                        std::to_string(uint64_t(H) * uint64_t(Factor)) + " pixels)");
+    auto Out = std::make_unique<TjexImage>();
+    Out->SetImageFormat(IF_GREY8);
+    Out->SetSize(W * Factor, H * Factor);
+    for (int I = 0; I < 256; ++I)
+        Out->SetPaletteEntry(I, Image.Palette()[size_t(I)]);
+    for (int32_t Y = 0; Y < H; ++Y) {
+        const uint8_t* In = Image.GetScanLine(Y);
+        uint8_t* First = Out->GetScanLine(Y * Factor);
+        for (int32_t X = 0; X < W; ++X)
+            std::fill_n(First + size_t(X) * size_t(Factor), Factor, In[X]);
+        for (int R = 1; R < Factor; ++R)
+            std::copy_n(First, size_t(W) * size_t(Factor), Out->GetScanLine(Y * Factor + R));
+    }
+    return Out;
+}
+
+namespace {
+
+void PrepareAt(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Options, int32_t S,
+               std::unique_ptr<TjexImage>& Scaled)
+{
+    Ocr.SetImage(nullptr);
+    Scaled.reset();
+    const TjexImage* Input = &Image;
+    if (S > 1) {
+        Scaled = ScaleImage(Image, S);
+        Input = Scaled.get();
+    }
+    // The engine reads the image and never writes it.
+    Ocr.SetImage(const_cast<TjexImage*>(Input));
+    if (Ocr.Error() != EC_OK)
+        throw io::FileError("the engine refused the image");
+    if (Options.WhiteOnBlack)
+        Ocr.SetGlyphColor(GC_WHITE_ON_BLACK);
+    ApplyThreshold(Ocr, Options.Threshold);
+    if (Options.Region) {
+        // Fitted to the image first, so that scaling cannot overflow.
+        const int32_t W = Image.GetWidth(), H = Image.GetHeight();
+        const TRect& R = *Options.Region;
+        Ocr.SetRegion(TRect{std::min(R.Left, W) * S, std::min(R.Top, H) * S, std::min(R.Right, W) * S,
+                            std::min(R.Bottom, H) * S});
+    }
+    Ocr.Threshold();
+    // The ink index was chosen on the input image; choose it again on the
+    // binarised one, whose palette may differ.
+    Ocr.SetGlyphColor(Ocr.GlyphColor());
+    Ocr.LocateGlyphs();
+}
+
+} // namespace
+
+int PrepareImage(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Options,
+                 std::unique_ptr<TjexImage>& Scaled)
+{
+    if (Options.Scale >= 1) {
+        PrepareAt(Ocr, Image, Options, Options.Scale, Scaled);
+        return Options.Scale;
+    }
+    // Locating is cheap next to reading: look at the text as it is, and
+    // enlarge it only when its lines are low.
+    PrepareAt(Ocr, Image, Options, 1, Scaled);
+    int32_t Tallest = 0;
+    for (int32_t I = 0; I < Ocr.NoLines(); ++I) {
+        const TRect L = Ocr.GetLineRect(uint16_t(I));
+        Tallest = std::max(Tallest, L.Bottom - L.Top);
+    }
+    if (Ocr.NoLines() == 0 || Tallest >= AutoScaleBelow)
+        return 1;
+    PrepareAt(Ocr, Image, Options, 2, Scaled);
+    return 2;
+}
+
+std::optional<TRect> LineResult::Box() const
+{
+    if (Glyphs.empty())
+        return std::nullopt;
+    TRect Box = Glyphs.front().Rect;
+    for (const auto& G : Glyphs) {
+        Box.Left = std::min(Box.Left, G.Rect.Left);
+        Box.Top = std::min(Box.Top, G.Rect.Top);
+        Box.Right = std::max(Box.Right, G.Rect.Right);
+        Box.Bottom = std::max(Box.Bottom, G.Rect.Bottom);
+    }
+    return Box;
+}
+
+PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
+    : FLibrary(std::move(Library)), FOptions(Options), FOcr(std::make_unique<TjexOCR>())
+{
+    bool Capitals = false, CapitalI = false, SmallL = false;
+    for (const auto& E : ParseLibrary(FLibrary, "library").Entries) {
+        FMarks.Commas = FMarks.Commas || E.Identifier == u',';
+        FMarks.Apostrophes = FMarks.Apostrophes || E.Identifier == u'\'';
+        FMarks.Colons = FMarks.Colons || E.Identifier == u':';
+        Capitals = Capitals || (E.Identifier >= u'A' && E.Identifier <= u'Z');
+        CapitalI = CapitalI || E.Identifier == u'I';
+        SmallL = SmallL || E.Identifier == u'l';
+    }
+    // A library with capitals but no 'I' had it refused as a copy of its
+    // 'l', unless --chars left it out.
+    const bool IWanted = Options.Chars.empty() || Options.Chars.find('I') != std::string::npos;
+    FCapitalIsBar = Capitals && SmallL && !CapitalI && IWanted;
+}
+
+PageResult PageReader::Read(const TjexImage& Image)
+{
+    // Loading clears the strings of the previous image, and restores the
+    // library's own settings under the command line's.
+    FOcr->SetImage(nullptr);
+    LoadLibrary(*FOcr, FLibrary);
+    FOcr->SetAddSpaces(FOptions.Spaces == "engine");
+    if (FOptions.NoCut)
+        FOcr->SetBreakCost(false);
+    // A library file was trained at one scale, which only its user knows;
+    // the built-in one holds small text at both.
+    ImageOptions Options = FOptions;
+    if (Options.Scale < 0)
+        Options.Scale = FOptions.Library.empty() ? 0 : 1;
+    FScale = PrepareImage(*FOcr, Image, Options, FScaled);
+
+    PageResult Page;
+    Page.Width = Image.GetWidth();
+    Page.Height = Image.GetHeight();
+    if (FOcr->ThresholdMethod() != TH_NONE)
+        Page.Threshold = FOcr->ThresholdLevel();
+    const int32_t S = FScale;
+    // Taken before reading: every GetGlyph counts as a change to the
+    // library, which the first match afterwards then indexes again.
+    std::vector<char16_t> Characters(FOcr->NoGlyph());
+    for (uint16_t I = 0; I < FOcr->NoGlyph(); ++I)
+        Characters[I] = FOcr->GetGlyph(I)->Identifier;
+    std::vector<std::vector<GlyphResult>> Glyphs;
+    FOcr->ReadText([&](const TjexReadGlyph& G) {
+        if (G.Line < 0)
+            return;
+        if (size_t(G.Line) >= Glyphs.size())
+            Glyphs.resize(size_t(G.Line) + 1);
+        GlyphResult R;
+        R.Rect = G.Rect;
+        R.GlyphIndex = G.GlyphIndex;
+        R.Error = G.Error;
+        R.Character = G.Character;
+        R.SpaceBefore = G.SpaceBefore;
+        Glyphs[size_t(G.Line)].push_back(R);
+    });
+    // ReadText adds nothing without glyphs or lines, one empty string when no
+    // glyph passes the size test, otherwise one string per line up to the
+    // last line that held a glyph.
+    size_t Count = 0;
+    if (FOcr->NoGlyph() > 0 && FOcr->NoLines() > 0)
+        Count = std::max<size_t>(Glyphs.size(), 1);
+    Glyphs.resize(Count);
+    // Matches for reading poor glyphs again: plenty for a page of text, and a
+    // bound for a page of noise.
+    int64_t Budget = RepairBudget;
+    for (const auto& Line : Glyphs)
+        Budget += RepairBudgetPerGlyph * int64_t(Line.size());
+    // Glyph rectangles stay in the enlarged image's pixels until the word
+    // gaps are measured on it.
+    for (size_t I = 0; I < Count; ++I) {
+        LineResult Line;
+        Line.Text = SpelledOut(FOcr->GetString(int32_t(I)));
+        // The engine's strings exactly, and no cut when cutting is off.
+        if (FOptions.Spaces != "engine" && !FOptions.NoCut)
+            RepairPoorGlyphs(*FOcr, Characters, Glyphs[I], Budget);
+        Line.Glyphs = std::move(Glyphs[I]);
+        // The engine's own strings stay as they are with its own spaces.
+        if (FOptions.Spaces != "engine") {
+            PlaceMarksByHeight(Line.Glyphs, FMarks);
+            JoinQuoteMarks(Line.Glyphs);
+            for (auto& G : Line.Glyphs)
+                G.SpaceBefore = false;
+        }
+        Page.Lines.push_back(std::move(Line));
+    }
+    if (FOptions.Spaces == "auto") {
+        const TjexImage* Image = FOcr->ImageThreshold();
+        const uint8_t Ink = Image ? uint8_t(Image->GetNearestPaletteIndex(
+                                        FOcr->GlyphColor() == GC_BLACK_ON_WHITE ? rtl::clBlack : rtl::clWhite))
+                                  : 0;
+        std::vector<std::u16string> Characters;
+        std::vector<std::vector<GlyphColumns>> Columns;
+        for (const auto& Line : Page.Lines) {
+            Characters.emplace_back();
+            for (const auto& G : Line.Glyphs)
+                Characters.back().push_back(G.Character);
+            Columns.push_back(WordColumnsOf(Line, Characters.back(), Image, Ink));
+        }
+        // A monospaced font's cells hold tabular 1s too.
+        const double Cell = MonospaceWidth(Columns);
+        const double OneRoom = Cell > 0.0 ? 0.0 : TabularOneRoomOf(Page.Lines);
+        for (size_t I = 0; I < Page.Lines.size(); ++I) {
+            std::vector<int32_t> Gaps = GapsBetween(Columns[I]);
+            DiscountTabularOnes(Gaps, Characters[I], OneRoom);
+            DiscountCellRoom(Gaps, Columns[I], Characters[I], Cell);
+            MarkWordStarts(Page.Lines[I], Gaps);
+        }
+    }
+    for (auto& Line : Page.Lines)
+        for (auto& G : Line.Glyphs)
+            G.Rect = TRect{G.Rect.Left / S, G.Rect.Top / S, G.Rect.Right / S, G.Rect.Bottom / S};
+    if (FOptions.Spaces == "auto" && FCapitalIsBar) {
+        CapitaliseSentenceStarts(Page.Lines);
+        CapitaliseBarsBeforeConsonants(Page.Lines);
+    }
+    if (FOptions.Spaces != "engine")
+        for (auto& Line : Page.Lines)
+            Spell(Line);
+    return Page;
+}
+
+std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options)
+{
+    auto Bytes = ReadLibrary(Options.Library);
+    if (Options.Chars.empty())
+        return Bytes;
+    std::u16string Keep;
+    const std::u32string Chars = Utf8ToUtf32(Options.Chars);
+    for (const char32_t C : Chars)
+        if (C <= 0xFFFF)
+            Keep += char16_t(C);
+    // Touching pairs of two kept characters stay too: the pairs of the kept
+    // characters the pair tables hold, each once.
+    std::u16string Paired;
+    for (const char16_t C : PairCharacters)
+        if (Keep.find(C) != std::u16string::npos)
+            Paired += C;
+    for (const char16_t A : Paired)
+        for (const char16_t B : Paired)
+            if (const auto Code = PairCode(A, B))
+                Keep += *Code;
+    auto Kept = KeepCharacters(Bytes, Keep);
+    if (ParseLibrary(Kept, "library").Entries.empty())
+        throw io::FileError((Options.Library.empty() ? BuiltinLibraryName : Options.Library) +
+                        ": holds no glyph of the characters \"" + Options.Chars + "\"");
+    return Kept;
+}
+
+} // namespace jex::reader

@@ -1,0 +1,104 @@
+// One reading pass over an image as read, annotate and train share it: the
+// options that shape it, preparing an engine from a library, and the lines
+// and glyphs the engine's reading walk reports.
+#pragma once
+
+#include "MarkHeights.h"
+#include "jexOCR.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace jex::reader {
+
+// Options that decide how an image is prepared and segmented.
+struct ImageOptions {
+    std::optional<TRect> Region;   // half-open, in image pixels
+    bool WhiteOnBlack = false;     // light text on a dark ground
+    std::string Threshold;         // "", "auto", "none" or a level 0..255
+    // Whole enlargement factor before reading; 0: by the text's height;
+    // below 0: by the text's height with the built-in library, otherwise 1.
+    int Scale = 1;
+};
+
+// Options of a reading pass.
+struct ReadOptions : ImageOptions {
+    ReadOptions() { Scale = -1; }
+    std::string Library;  // empty: the built-in library
+    // Word spaces: "auto" (each line's own gaps), "engine" (the engine's
+    // single space width) or "none".
+    std::string Spaces = "auto";
+    bool NoCut = false;
+    std::string Chars;    // whitelist in UTF-8; empty: every trained character
+};
+
+// Nearest-neighbour enlargement by Factor; io::FileError when the result would be too large.
+std::unique_ptr<TjexImage> ScaleImage(const TjexImage& Image, int Factor);
+
+// Puts Image into Ocr as the options say: enlarges it (Scaled keeps the
+// enlarged copy alive), applies polarity and thresholding over the library's
+// settings, sets the region, binarises and locates the glyphs. Ocr keeps a
+// reference to the image it reads; callers assign nothing before destroying it.
+// Returns the factor it enlarged by: with Scale 0, 2 when the tallest
+// located line is lower than AutoScaleBelow pixels, otherwise 1.
+int PrepareImage(TjexOCR& Ocr, const TjexImage& Image, const ImageOptions& Options,
+                  std::unique_ptr<TjexImage>& Scaled);
+
+// Lines lower than this read better enlarged twice: their one-pixel strokes
+// fall under the minimum glyph width otherwise.
+inline constexpr int32_t AutoScaleBelow = 14;
+
+struct GlyphResult {
+    TRect Rect;              // inclusive, in the pixels of the original image
+    int32_t GlyphIndex = -1; // -1 when nothing matched
+    float Error = 1.0f;
+    char16_t Character = 0;  // 0 when nothing matched
+    bool SpaceBefore = false; // a word starts here (never on a line's first glyph)
+};
+
+struct LineResult {
+    std::u16string Text;             // the line's string, spaced as the options say
+    std::vector<GlyphResult> Glyphs; // as the walk met them
+    // Smallest rectangle around the line's glyphs (inclusive); empty lines have none.
+    std::optional<TRect> Box() const;
+};
+
+struct PageResult {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    // The grey level the page was binarised at (Otsu's when automatic); none
+    // when the image was taken as two-coloured.
+    std::optional<uint16_t> Threshold;
+    std::vector<LineResult> Lines;
+};
+
+// Reads images with one engine and one prepared library; not shared between threads.
+class PageReader {
+public:
+    // Library: checked library bytes, already limited to the whitelist.
+    PageReader(std::vector<uint8_t> Library, const ReadOptions& Options);
+    PageResult Read(const TjexImage& Image);
+    // The engine as the last Read left it (lines, markers), for annotate.
+    TjexOCR& Engine() { return *FOcr; }
+    // The factor the last Read enlarged the image by.
+    int Scale() const { return FScale; }
+
+private:
+    std::vector<uint8_t> FLibrary;
+    const ReadOptions& FOptions;
+    std::unique_ptr<TjexOCR> FOcr;
+    std::unique_ptr<TjexImage> FScaled;
+    int FScale = 1;
+    MarksHeld FMarks;
+    // The library reads a capital I as 'l', so sentence starts decide.
+    bool FCapitalIsBar = false;
+};
+
+// The library the options name, limited to --chars; io::FileError when it cannot be
+// read, is not a library, or keeps no glyph.
+std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options);
+
+} // namespace jex::reader

@@ -1,0 +1,82 @@
+// The word-gap rule: letter gaps and word gaps as two clusters of a line's
+// gaps, with the line's height deciding when a split is real.
+#include "WordGaps.h"
+
+#include <algorithm>
+
+namespace jex::reader {
+
+namespace {
+
+// Without a clear second cluster, gaps of at least this share of the line
+// height part words ("a b c", a line of two glyphs). The gap beside a narrow
+// letter (an r, an i) reaches a third of the height in a proportional font,
+// so this stays above it.
+constexpr int32_t WideNum = 2, WideDen = 5;
+// A second cluster is clear when its narrowest gap is at least a fifth of
+// the height, clears the widest letter gap by a sixteenth of the height (at
+// least a column: at 14 pixels letter gaps reach 3 and word gaps start at
+// 4), and the means of the two clusters lie a fifth of the height apart: the
+// one wide gap beside the r of "comparing" (means 2.7 apart at 15 pixels)
+// parts no word, the word gaps of a 32-pixel line (10 to 17 columns against
+// letter gaps up to 6) do.
+constexpr int32_t MinWordNum = 1, MinWordDen = 5;
+constexpr int32_t ClearDen = 16;
+constexpr int32_t ApartNum = 1, ApartDen = 5;
+
+int32_t Share(int32_t Height, int32_t Num, int32_t Den)
+{
+    return int32_t((int64_t(Height) * Num + Den - 1) / Den);
+}
+
+} // namespace
+
+std::vector<int32_t> GlyphGaps(const std::vector<rtl::TRect>& Glyphs)
+{
+    std::vector<int32_t> Gaps;
+    for (size_t I = 1; I < Glyphs.size(); ++I)
+        Gaps.push_back(int32_t(std::clamp<int64_t>(int64_t(Glyphs[I].Left) - Glyphs[I - 1].Right - 1, INT32_MIN,
+                                                   INT32_MAX)));
+    return Gaps;
+}
+
+std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeight)
+{
+    const int32_t H = std::max(LineHeight, 1);
+    // Without a clear second cluster only plainly wide gaps part words.
+    int32_t Threshold = Share(H, WideNum, WideDen);
+
+    std::vector<int32_t> Sorted(Gaps);
+    std::sort(Sorted.begin(), Sorted.end());
+    // Of the splits of the sorted gaps into letter gaps and word gaps that
+    // are clear enough to be real, the one with the largest variance between
+    // the two sides (Otsu's rule on one dimension). The best split overall
+    // can be a false one: two-pixel letter gaps beside one-pixel ones at 12
+    // pixels, with the word gaps at 3 and 4 above them.
+    const size_t N = Sorted.size();
+    std::vector<double> Prefix(N + 1, 0.0);
+    for (size_t I = 0; I < N; ++I)
+        Prefix[I + 1] = Prefix[I] + Sorted[I];
+    const int64_t Clear = std::max<int64_t>(1, H / ClearDen);
+    double Best = -1;
+    for (size_t K = 1; K < N; ++K) {
+        if (Sorted[K] == Sorted[K - 1])
+            continue;
+        const double M0 = Prefix[K] / double(K), M1 = (Prefix[N] - Prefix[K]) / double(N - K);
+        const double Between = double(K) * double(N - K) * (M1 - M0) * (M1 - M0);
+        const int64_t Letter = Sorted[K - 1], Word = Sorted[K];
+        const bool Real = Word >= Share(H, MinWordNum, MinWordDen) && Word - Letter >= Clear &&
+                          (M1 - M0) * ApartDen >= double(H) * ApartNum;
+        if (Real && Between > Best) {
+            Best = Between;
+            Threshold = int32_t(Word);
+        }
+    }
+    std::vector<bool> Breaks;
+    Breaks.reserve(Gaps.size());
+    for (const int32_t G : Gaps)
+        Breaks.push_back(G >= Threshold);
+    return Breaks;
+}
+
+} // namespace jex::reader

@@ -1,0 +1,16 @@
+// The command-line options of a reading pass, shared by read, annotate and train.
+#pragma once
+
+#include "Reading.h"
+
+#include <CLI/CLI.hpp>
+
+namespace jex::tools {
+
+// Adds --region, --white-on-black, --threshold and --scale; AutoScale lets
+// --scale take "auto" too.
+void AddImageOptions(CLI::App& Command, jex::reader::ImageOptions& Options, bool AutoScale = false);
+// Adds the image options and -l, --spaces, --no-spaces, --no-cut, --chars.
+void AddReadOptions(CLI::App& Command, jex::reader::ReadOptions& Options);
+
+} // namespace jex::tools
