@@ -6,6 +6,7 @@
 #include "LibraryFile.h"
 #include "ReadOptions.h"
 #include "Reading.h"
+#include "SheetTraining.h"
 #include "Training.h"
 #include "Utf.h"
 
@@ -54,11 +55,6 @@ std::string CheckGlyphSize(const std::string& Text)
            ", not \"" + Text + "\"";
 }
 
-std::string Quoted(const std::u32string& Word)
-{
-    return "\"" + Utf32ToUtf8(Word) + "\"";
-}
-
 int Run(const TrainOptions& O)
 {
     if (O.Image == "-" && O.TextFile == "-")
@@ -67,8 +63,8 @@ int Run(const TrainOptions& O)
         const auto Bytes = ReadWholeFile(O.TextFile);
         return std::string(Bytes.begin(), Bytes.end());
     }();
-    const auto TextLines = SplitTrainingText(Utf8ToUtf32(TextUtf8));
-    if (TextLines.empty())
+    const std::u32string Text = Utf8ToUtf32(TextUtf8);
+    if (SplitTrainingText(Text).empty())
         throw ToolError("the text holds no characters to train");
 
     TjexOCR Ocr;
@@ -98,89 +94,20 @@ int Run(const TrainOptions& O)
     }
     Ocr.SetReplaceGlyph(O.Replace);
 
-    // Narrow glyphs (i, l, a full stop) are one or two pixels wide at small
-    // sizes and a dash one row high: walk with the smallest size, and keep
-    // afterwards what the trained glyphs need.
-    const uint16_t MinWidth = Ocr.GlyphMinWidth(), MinHeight = Ocr.GlyphMinHeight();
-    Ocr.SetGlyphMinWidth(std::min<uint16_t>(MinWidth, 1));
-    Ocr.SetGlyphMinHeight(std::min<uint16_t>(MinHeight, 1));
-
     const auto Image = LoadImageFile(O.Image);
-    std::unique_ptr<TjexImage> Scaled;
-    PrepareImage(Ocr, *Image, O, Scaled);
-    const auto ImageLines = WalkGlyphs(Ocr);
-    const std::string ImageName = O.Image == "-" ? std::string("standard input") : O.Image;
-    if (ImageLines.size() != TextLines.size())
-        throw ToolError(ImageName + ": " + std::to_string(ImageLines.size()) + " text lines in the image but " +
-                        std::to_string(TextLines.size()) + " in the text; nothing trained");
-
-    int32_t NeedWidth = MinWidth, NeedHeight = MinHeight;
-    int Duplicates = 0;
-    Ocr.SetOnDuplicateGlyph([&](rtl::TObject*, int, bool&) { ++Duplicates; });
-    int Added = 0, Refused = 0, Replaced = 0, WordsTrained = 0, Pairs = 0;
-    std::vector<std::string> Skipped;
-    for (const auto& P : PairWords(ImageLines, TextLines)) {
-        if (!P.LineAligned) {
-            if (P.Word == 1)
-                Skipped.push_back("line " + std::to_string(P.Line) + ": its " +
-                                  std::to_string(ImageLines[size_t(P.Line - 1)].size()) + " glyphs and " +
-                                  std::to_string(TextLines[size_t(P.Line - 1)].size()) +
-                                  " words cannot be paired safely");
-            continue;
-        }
-        if (P.Glyphs.empty()) {
-            Skipped.push_back("line " + std::to_string(P.Line) + ", word " + std::to_string(P.Word) + " " +
-                              Quoted(P.Text) + ": no glyph found");
-            continue;
-        }
-        // Two letters that touch come out as one glyph: trained as their pair.
-        const std::optional<char16_t> Pair =
-            P.Glyphs.size() == 1 && P.Text.size() == 2 ? PairCode(P.Text[0], P.Text[1]) : std::nullopt;
-        if (!P.Matches() && !Pair) {
-            Skipped.push_back("line " + std::to_string(P.Line) + ", word " + std::to_string(P.Word) + " " +
-                              Quoted(P.Text) + ": " + std::to_string(P.Glyphs.size()) + " glyphs for " +
-                              std::to_string(P.Text.size()) + " characters");
-            continue;
-        }
-        if (std::any_of(P.Text.begin(), P.Text.end(), [](char32_t C) { return C > 0xFFFF; })) {
-            Skipped.push_back("line " + std::to_string(P.Line) + ", word " + std::to_string(P.Word) + " " +
-                              Quoted(P.Text) + ": a character beyond U+FFFF cannot be trained");
-            continue;
-        }
-        ++WordsTrained;
-        Pairs += Pair ? 1 : 0;
-        const std::u32string Characters = Pair ? std::u32string(1, char32_t(*Pair)) : P.Text;
-        for (size_t I = 0; I < Characters.size(); ++I) {
-            // A pair goes into the group of its first letter.
-            const TjexGlyphGroup Group = O.Group == "auto" ? GroupOf(P.Text[I]) : Groups().at(O.Group);
-            const int Before = Duplicates;
-            if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
-                throw ToolError("the library is full (" + std::to_string(TjexOCR::MaxGlyphs) +
-                                " glyphs); nothing written");
-            const TRect& R = P.Glyphs[I];
-            NeedWidth = std::min(NeedWidth, R.Right - R.Left + 1);
-            NeedHeight = std::min(NeedHeight, R.Bottom - R.Top + 1);
-            const int Index = Ocr.AddGlyph(char16_t(Characters[I]), Group, R);
-            if (Duplicates > Before)
-                (Index >= 0 ? Replaced : Refused)++;
-            else if (Index >= 0)
-                ++Added;
-        }
-    }
-    if (WordsTrained == 0)
-        throw ToolError(ImageName + ": no word of the text lines up with the glyphs of the image; nothing trained");
-    Ocr.SetGlyphMinWidth(uint16_t(NeedWidth));
-    Ocr.SetGlyphMinHeight(uint16_t(NeedHeight));
-    Ocr.SetImage(nullptr);
+    SheetTrainingOptions Sheet;
+    static_cast<ImageOptions&>(Sheet) = O;
+    Sheet.Group = O.Group == "auto" ? -1 : int(Groups().at(O.Group));
+    const auto R = TrainFromSheet(Ocr, *Image, Text, Sheet, O.Image == "-" ? std::string("standard input") : O.Image);
     SaveLibraryFile(Ocr, O.Out);
 
-    std::cout << "trained " << WordsTrained << " words: " << Added << " glyphs added, " << Refused
-              << " duplicates refused, " << Replaced << " replaced\n";
-    if (Pairs > 0)
-        std::cout << "trained " << Pairs << " words of two touching letters as one glyph each\n";
-    if (!Skipped.empty()) {
-        std::cout << "skipped " << Skipped.size() << ":\n";
-        for (const auto& S : Skipped)
+    std::cout << "trained " << R.WordsTrained << " words: " << R.Added << " glyphs added, " << R.Refused
+              << " duplicates refused, " << R.Replaced << " replaced\n";
+    if (R.Pairs > 0)
+        std::cout << "trained " << R.Pairs << " words of two touching letters as one glyph each\n";
+    if (!R.Skipped.empty()) {
+        std::cout << "skipped " << R.Skipped.size() << ":\n";
+        for (const auto& S : R.Skipped)
             std::cout << "  " << S << "\n";
     }
     std::cout << "wrote " << O.Out << " with " << Ocr.NoGlyph() << " glyphs\n";
