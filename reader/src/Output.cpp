@@ -64,7 +64,7 @@ std::string Number(double V, const char* Format)
     return Buf;
 }
 
-TRect Union(const LineResult& Line, const Word& W)
+TRect Union(const LineResult& Line, const WordSpan& W)
 {
     TRect R = Line.Glyphs[W.First].Rect;
     for (size_t I = W.First; I < W.First + W.Count; ++I) {
@@ -86,9 +86,9 @@ std::string RightTrimmed(std::string S)
 
 } // namespace
 
-std::vector<Word> SplitWords(const LineResult& Line)
+std::vector<WordSpan> SplitWords(const LineResult& Line)
 {
-    std::vector<Word> Words;
+    std::vector<WordSpan> Words;
     for (size_t I = 0; I < Line.Glyphs.size(); ++I) {
         if (Words.empty() || Line.Glyphs[I].SpaceBefore)
             Words.push_back({I, 0});

@@ -21,12 +21,12 @@ std::string FormatTsv(const PageResult& Page, int PageNumber);
 std::string FormatJson(const PageResult& Page, const std::string& File);
 
 // A word of a line: glyphs between two wide gaps.
-struct Word {
+struct WordSpan {
     size_t First = 0; // index of the first glyph in the line
     size_t Count = 0;
 };
 
 // The line's words: a new word starts at every glyph the space rule put a space before.
-std::vector<Word> SplitWords(const LineResult& Line);
+std::vector<WordSpan> SplitWords(const LineResult& Line);
 
 } // namespace jex::reader

@@ -315,14 +315,12 @@ PageResult PageReader::Read(const TjexImage& Image)
     return Page;
 }
 
-std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options)
+std::vector<uint8_t> LimitToChars(std::vector<uint8_t> Bytes, const std::string& Chars, const std::string& Name)
 {
-    auto Bytes = ReadLibrary(Options.Library);
-    if (Options.Chars.empty())
+    if (Chars.empty())
         return Bytes;
     std::u16string Keep;
-    const std::u32string Chars = Utf8ToUtf32(Options.Chars);
-    for (const char32_t C : Chars)
+    for (const char32_t C : Utf8ToUtf32(Chars))
         if (C <= 0xFFFF)
             Keep += char16_t(C);
     // Touching pairs of two kept characters stay too: the pairs of the kept
@@ -337,9 +335,14 @@ std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options)
                 Keep += *Code;
     auto Kept = KeepCharacters(Bytes, Keep);
     if (ParseLibrary(Kept, "library").Entries.empty())
-        throw io::FileError((Options.Library.empty() ? BuiltinLibraryName : Options.Library) +
-                        ": holds no glyph of the characters \"" + Options.Chars + "\"");
+        throw io::FileError(Name + ": holds no glyph of the characters \"" + Chars + "\"");
     return Kept;
+}
+
+std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options)
+{
+    return LimitToChars(ReadLibrary(Options.Library), Options.Chars,
+                        Options.Library.empty() ? BuiltinLibraryName : Options.Library);
 }
 
 } // namespace jex::reader

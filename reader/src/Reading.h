@@ -61,6 +61,10 @@ struct GlyphResult {
 
 struct LineResult {
     std::u16string Text;             // the line's string, spaced as the options say
+    // The block and the paragraph the line belongs to, counted from 0 in
+    // reading order; lines of one paragraph follow each other.
+    int32_t Block = 0;
+    int32_t Paragraph = 0;
     std::vector<GlyphResult> Glyphs; // as the walk met them
     // Smallest rectangle around the line's glyphs (inclusive); empty lines have none.
     std::optional<TRect> Box() const;
@@ -100,5 +104,10 @@ private:
 // The library the options name, limited to --chars; io::FileError when it cannot be
 // read, is not a library, or keeps no glyph.
 std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options);
+
+// The checked library bytes with only the glyphs of Chars (UTF-8) and of the
+// touching pairs of two of them; all when Chars is empty. io::FileError
+// naming Name when none is left.
+std::vector<uint8_t> LimitToChars(std::vector<uint8_t> Bytes, const std::string& Chars, const std::string& Name);
 
 } // namespace jex::reader

@@ -1,0 +1,18 @@
+// The page tree of the public interface, built from what a reading pass
+// collected (Reading.h).
+#pragma once
+
+#include "Reading.h"
+#include "jexReader.h"
+
+namespace jex::reader {
+
+// Lines go into the blocks and paragraphs their numbers name; words are the
+// glyphs between the line's word starts. A word's confidence follows the
+// mean match error of its glyphs, a line's that of all its glyphs.
+Page BuildPage(const PageResult& Result);
+
+// The internal options of a reading pass for the public ones.
+ReadOptions ToReadOptions(const Options& Options, bool BuiltinLibrary);
+
+} // namespace jex::reader
