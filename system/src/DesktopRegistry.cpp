@@ -1,14 +1,18 @@
-// Reads globs2, mimeapps.list, mimeinfo.cache and desktop entries to answer
-// the registry keys the link check asks for. Files are outside input: lines
-// and files are bounded, malformed lines are skipped.
+// Reads globs2, the mimeapps.list files, defaults.list, mimeinfo.cache and
+// the desktop entries to answer the registry keys the link check asks for,
+// finding a type's program where xdg-mime would. Files are outside input:
+// lines, files and directory walks are bounded, malformed lines are skipped.
 #include "sys/DesktopRegistry.h"
 
 #include "sys/Utf.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <unistd.h>
 
 namespace sys {
 
@@ -16,6 +20,10 @@ namespace {
 
 constexpr std::streamsize kMaxFile = 16 << 20;
 constexpr size_t kMaxLine = 8192;
+// A desktop's applications folder holds a few hundred entries; nesting is
+// one or two levels deep.
+constexpr size_t kMaxEntriesPerDir = 20000;
+constexpr int kMaxDepth = 8;
 
 std::string Lower(std::string s)
 {
@@ -77,6 +85,32 @@ std::vector<std::string> SplitDirs(const char* value, const char* fallback)
     return out;
 }
 
+// The program of an Exec or TryExec value: its first word, quoted or not.
+std::string FirstWord(const std::string& exec)
+{
+    std::string s = Trim(exec);
+    if (!s.empty() && s[0] == '"') {
+        std::string word;
+        for (size_t i = 1; i < s.size(); ++i) {
+            if (s[i] == '\\' && i + 1 < s.size()) {
+                word += s[++i];
+                continue;
+            }
+            if (s[i] == '"')
+                return word;
+            word += s[i];
+        }
+        return {}; // an unterminated quote names nothing
+    }
+    return s.substr(0, s.find_first_of(" \t"));
+}
+
+bool IsExecutableFile(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
+}
+
 // Registry path components, in their own letter case (an extension glob may
 // be case-sensitive).
 std::vector<std::string> Components(const std::u16string& path)
@@ -115,6 +149,17 @@ TDesktopRegistry::TDirs TDesktopRegistry::DirsFromEnvironment()
         dirs.ConfigDirs.push_back(std::string(home) + "/.config");
     for (auto& d : SplitDirs(std::getenv("XDG_CONFIG_DIRS"), "/etc/xdg"))
         dirs.ConfigDirs.push_back(d);
+    if (const char* desktops = std::getenv("XDG_CURRENT_DESKTOP")) {
+        std::stringstream ss(desktops);
+        std::string d;
+        while (std::getline(ss, d, ':'))
+            if (!d.empty() && d.find('/') == std::string::npos)
+                dirs.Desktops.push_back(Lower(d));
+    }
+    if (const char* prefix = std::getenv("XDG_MENU_PREFIX"); prefix && !std::string_view(prefix).empty() &&
+                                                              std::string_view(prefix).find('/') == std::string_view::npos)
+        dirs.MenuPrefix = prefix;
+    dirs.Path = SplitDirs(std::getenv("PATH"), "/usr/local/bin:/usr/bin:/bin");
     return dirs;
 }
 
@@ -149,35 +194,94 @@ void TDesktopRegistry::LoadGlobs(const std::string& file) const
     }
 }
 
-void TDesktopRegistry::LoadMimeApps(const std::string& file, bool cacheFile) const
+TDesktopRegistry::Entry TDesktopRegistry::ReadEntry(const std::string& file) const
 {
-    std::string section;
+    Entry e;
+    std::string section, type, tryExec;
+    bool hidden = false;
     for (const auto& raw : ReadLines(file)) {
         std::string line = Trim(raw);
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (line.front() == '[') {
+        if (!line.empty() && line.front() == '[') {
             section = line;
             continue;
         }
+        if (section != "[Desktop Entry]")
+            continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        std::string type = Lower(Trim(line.substr(0, eq)));
-        auto ids = SplitList(line.substr(eq + 1));
-        std::map<std::string, std::vector<std::string>>* target = nullptr;
-        if (cacheFile && section == "[MIME Cache]")
-            target = &FCached;
-        else if (!cacheFile && section == "[Default Applications]")
-            target = &FDefaults;
-        else if (!cacheFile && section == "[Added Associations]")
-            target = &FAdded;
-        else if (!cacheFile && section == "[Removed Associations]")
-            target = &FRemoved;
-        if (target)
-            for (auto& id : ids)
-                (*target)[type].push_back(id);
+        const std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+        if (key == "Exec")
+            e.Exec = value;
+        else if (key == "TryExec")
+            tryExec = value;
+        else if (key == "Type")
+            type = value;
+        else if (key == "Hidden")
+            hidden = value == "true";
+        else if (key == "MimeType")
+            for (auto& t : SplitList(value))
+                e.MimeTypes.push_back(Lower(t));
+        else if (key == "InitialPreference" && !value.empty() && value.size() <= 6 &&
+                 std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            e.InitialPreference = std::stoi(value);
     }
+    e.Usable = !hidden && (type.empty() || type == "Application") && !e.Exec.empty() &&
+               ProgramInstalled(e.Exec) && (tryExec.empty() || ProgramInstalled(tryExec));
+    return e;
+}
+
+bool TDesktopRegistry::ProgramInstalled(const std::string& exec) const
+{
+    const std::string program = FirstWord(exec);
+    if (program.empty())
+        return false;
+    if (program.find('/') != std::string::npos)
+        return program[0] == '/' && IsExecutableFile(program);
+    return std::any_of(FDirs.Path.begin(), FDirs.Path.end(),
+                       [&](const std::string& dir) { return IsExecutableFile(dir + "/" + program); });
+}
+
+void TDesktopRegistry::IndexApplications(const std::string& dataDir) const
+{
+    namespace fs = std::filesystem;
+    size_t seen = 0;
+    // xdg-mime's walk: a folder's entries in name order, then its
+    // subfolders; an entry in a subfolder has the folder in its id
+    // ("kde/foo.desktop" is "kde-foo.desktop"). Linked folders are not
+    // followed, so a loop cannot hold the walk.
+    auto walk = [&](auto& self, const fs::path& dir, const std::string& idPrefix, int depth) -> void {
+        std::error_code ec;
+        std::vector<fs::path> files, subdirs;
+        for (fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end && seen < kMaxEntriesPerDir; it.increment(ec)) {
+            ++seen;
+            std::error_code sec;
+            const fs::file_status st = it->symlink_status(sec);
+            const std::string name = it->path().filename().string();
+            if (sec || name.empty() || name[0] == '.')
+                continue;
+            if (fs::is_directory(st))
+                subdirs.push_back(it->path());
+            else if (name.size() > 8 && name.compare(name.size() - 8, 8, ".desktop") == 0)
+                files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        std::sort(subdirs.begin(), subdirs.end());
+        for (const auto& f : files) {
+            const std::string id = idPrefix + f.filename().string();
+            // The first data directory that has an id decides, even when it
+            // hides it.
+            if (FEntries.count(id))
+                continue;
+            FEntries.emplace(id, ReadEntry(f.string()));
+            FEntryOrder.push_back(id);
+        }
+        if (depth < kMaxDepth)
+            for (const auto& d : subdirs)
+                self(self, d, idPrefix + d.filename().string() + "-", depth + 1);
+    };
+    walk(walk, fs::path(dataDir) / "applications", "", 0);
 }
 
 void TDesktopRegistry::Load() const
@@ -189,12 +293,8 @@ void TDesktopRegistry::Load() const
             for (auto& [ext, list] : *map)
                 std::stable_sort(list.begin(), list.end(),
                                  [](const Glob& x, const Glob& y) { return x.Weight > y.Weight; });
-        for (const auto& d : FDirs.ConfigDirs)
-            LoadMimeApps(d + "/mimeapps.list", false);
         for (const auto& d : FDirs.DataDirs)
-            LoadMimeApps(d + "/applications/mimeapps.list", false);
-        for (const auto& d : FDirs.DataDirs)
-            LoadMimeApps(d + "/applications/mimeinfo.cache", true);
+            IndexApplications(d);
     });
 }
 
@@ -213,58 +313,95 @@ std::string TDesktopRegistry::TypeOfExtension(const std::string& Extension) cons
     return best ? best->Type : std::string();
 }
 
-std::string TDesktopRegistry::DesktopExec(const std::string& Id) const
+const TDesktopRegistry::Entry* TDesktopRegistry::Find(const std::string& Id) const
 {
-    // Desktop ids never hold a path; anything else is not ours to open.
-    if (Id.empty() || Id.find('/') != std::string::npos || Id.find("..") != std::string::npos)
-        return {};
-    for (const auto& d : FDirs.DataDirs) {
-        auto lines = ReadLines(d + "/applications/" + Id);
-        if (lines.empty())
+    auto it = FEntries.find(Id);
+    return it != FEntries.end() && it->second.Usable ? &it->second : nullptr;
+}
+
+std::string TDesktopRegistry::FromList(const std::string& File, const std::string& Section,
+                                       const std::string& Type) const
+{
+    std::string section;
+    for (const auto& raw : ReadLines(File)) {
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#')
             continue;
-        std::string section, exec;
-        bool hidden = false;
-        for (const auto& raw : lines) {
-            std::string line = Trim(raw);
-            if (!line.empty() && line.front() == '[') {
-                section = line;
-                continue;
-            }
-            if (section != "[Desktop Entry]")
-                continue;
-            if (line.rfind("Exec=", 0) == 0)
-                exec = Trim(line.substr(5));
-            else if (line == "Hidden=true")
-                hidden = true;
+        if (line.front() == '[') {
+            section = line;
+            continue;
         }
-        // The first directory that has the id decides, even when it hides it.
-        return hidden ? std::string() : exec;
+        if (!Section.empty() && section != Section)
+            continue;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos || Lower(Trim(line.substr(0, eq))) != Type)
+            continue;
+        // xdg-mime tries only the first id of a line; every installed one
+        // of the list is as good a handler.
+        for (const auto& id : SplitList(line.substr(eq + 1)))
+            if (Find(id))
+                return id;
     }
     return {};
 }
 
-std::string TDesktopRegistry::OpenCommandOfType(const std::string& Type) const
+std::string TDesktopRegistry::DefaultApplication(const std::string& Type) const
 {
     Load();
     const std::string type = Lower(Type);
-    auto removed = [&](const std::string& id) {
-        auto r = FRemoved.find(type);
-        return r != FRemoved.end() && std::find(r->second.begin(), r->second.end(), id) != r->second.end();
-    };
-    auto first = [&](const std::map<std::string, std::vector<std::string>>& map, bool honourRemoved) {
-        auto it = map.find(type);
-        if (it != map.end())
-            for (const auto& id : it->second)
-                if (!(honourRemoved && removed(id)))
-                    if (auto exec = DesktopExec(id); !exec.empty())
-                        return exec;
+    if (type.empty())
+        return {};
+    // 1 and 2: [Default Applications] of mimeapps.list in the config
+    // folders, then in the data folders' applications; in each folder the
+    // lists of the current desktops first.
+    auto mimeapps = [&](const std::vector<std::string>& dirs, const char* sub) {
+        for (const auto& dir : dirs) {
+            std::vector<std::string> names;
+            for (const auto& desktop : FDirs.Desktops)
+                names.push_back(desktop + "-mimeapps.list");
+            names.push_back("mimeapps.list");
+            for (const auto& name : names)
+                if (auto id = FromList(dir + sub + name, "[Default Applications]", type); !id.empty())
+                    return id;
+        }
         return std::string();
     };
-    if (auto e = first(FDefaults, false); !e.empty())
-        return e;
-    if (auto e = first(FAdded, true); !e.empty())
-        return e;
-    return first(FCached, true);
+    if (auto id = mimeapps(FDirs.ConfigDirs, "/"); !id.empty())
+        return id;
+    if (auto id = mimeapps(FDirs.DataDirs, "/applications/"); !id.empty())
+        return id;
+    // 3: defaults.list, then mimeinfo.cache, per data folder, the menu
+    // prefix's own files first.
+    for (const auto& dir : FDirs.DataDirs) {
+        std::vector<std::string> prefixes;
+        if (!FDirs.MenuPrefix.empty())
+            prefixes.push_back(FDirs.MenuPrefix);
+        prefixes.push_back("");
+        for (const auto& prefix : prefixes)
+            for (const char* name : {"defaults.list", "mimeinfo.cache"})
+                if (auto id = FromList(dir + "/applications/" + prefix + name, "", type); !id.empty())
+                    return id;
+    }
+    // 4: the entries whose MimeType lists the type, the highest
+    // InitialPreference first, then the first in the walk.
+    const Entry* best = nullptr;
+    std::string bestId;
+    for (const auto& id : FEntryOrder) {
+        const Entry* e = Find(id);
+        if (e && std::find(e->MimeTypes.begin(), e->MimeTypes.end(), type) != e->MimeTypes.end() &&
+            (!best || e->InitialPreference > best->InitialPreference)) {
+            best = e;
+            bestId = id;
+        }
+    }
+    return bestId;
+}
+
+std::string TDesktopRegistry::OpenCommandOfType(const std::string& Type) const
+{
+    const std::string id = DefaultApplication(Type);
+    const Entry* e = id.empty() ? nullptr : Find(id);
+    return e ? e->Exec : std::string();
 }
 
 bool TDesktopRegistry::KeyExists(HKEY Root, const std::u16string& Path) const
@@ -285,8 +422,7 @@ bool TDesktopRegistry::KeyExists(HKEY Root, const std::u16string& Path) const
     if (parts.size() == 1) {
         Load();
         const std::string type = Lower(parts[0]);
-        return FDefaults.count(type) || FAdded.count(type) || FCached.count(type) ||
-               !OpenCommandOfType(type).empty() ||
+        return !OpenCommandOfType(type).empty() ||
                std::any_of(FGlobs.begin(), FGlobs.end(), [&](const auto& g) {
                    return std::any_of(g.second.begin(), g.second.end(),
                                       [&](const Glob& x) { return Lower(x.Type) == type; });
