@@ -102,21 +102,26 @@ TEST_F(Read, TsvFollowsTesseract)
     EXPECT_EQ(Rows[5][10], "100.000000");
 }
 
-TEST_F(Read, JsonHasLinesTextAndGlyphs)
+TEST_F(Read, JsonHasLinesWordsAndGlyphs)
 {
     const std::string Path = Page("json.png", {"LOT", "HE"});
     const auto R = RunTool({"read", "-l", Library, "-f", "json", Path});
     ASSERT_EQ(R.Status, 0) << R.Err;
     const auto B = DrawBlocks({"LOT", "HE"});
     const std::string Expected =
-        "{\"file\":\"" + Path + "\",\"width\":" + std::to_string(B.W) + ",\"height\":" + std::to_string(B.H) +
+        "{\"file\":\"" + Path + "\",\"page\":1,\"width\":" + std::to_string(B.W) +
+        ",\"height\":" + std::to_string(B.H) +
         // Otsu's level on a black and white page: everything below 1 is ink.
         ",\"threshold\":1,\"lines\":["
-        "{\"rect\":{\"left\":12,\"top\":12,\"width\":51,\"height\":21},\"text\":\"LOT\",\"glyphs\":["
+        "{\"rect\":{\"left\":12,\"top\":12,\"width\":51,\"height\":21},\"text\":\"LOT\",\"words\":["
+        "{\"rect\":{\"left\":12,\"top\":12,\"width\":51,\"height\":21},\"text\":\"LOT\",\"conf\":100.00}],"
+        "\"glyphs\":["
         "{\"rect\":{\"left\":12,\"top\":12,\"width\":15,\"height\":21},\"char\":\"L\",\"error\":0},"
         "{\"rect\":{\"left\":30,\"top\":12,\"width\":15,\"height\":21},\"char\":\"O\",\"error\":0},"
         "{\"rect\":{\"left\":48,\"top\":12,\"width\":15,\"height\":21},\"char\":\"T\",\"error\":0}]},"
-        "{\"rect\":{\"left\":12,\"top\":42,\"width\":33,\"height\":21},\"text\":\"HE\",\"glyphs\":["
+        "{\"rect\":{\"left\":12,\"top\":42,\"width\":33,\"height\":21},\"text\":\"HE\",\"words\":["
+        "{\"rect\":{\"left\":12,\"top\":42,\"width\":33,\"height\":21},\"text\":\"HE\",\"conf\":100.00}],"
+        "\"glyphs\":["
         "{\"rect\":{\"left\":12,\"top\":42,\"width\":15,\"height\":21},\"char\":\"H\",\"error\":0},"
         "{\"rect\":{\"left\":30,\"top\":42,\"width\":15,\"height\":21},\"char\":\"E\",\"error\":0}]}]}\n";
     EXPECT_EQ(R.Out, Expected);

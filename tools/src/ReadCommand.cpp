@@ -2,7 +2,8 @@
 // text (or TSV, or JSON) in input order.
 #include "Command.h"
 #include "jexImageIO.h"
-#include "Output.h"
+#include "PageTree.h"
+#include "jexPageWriter.h"
 #include "Progress.h"
 #include "ReadOptions.h"
 #include "Reading.h"
@@ -59,15 +60,6 @@ struct Outcome {
     std::string Error;
 };
 
-std::string Format(const ReadCommandOptions& O, const PageResult& Page, const std::string& Name, size_t Index)
-{
-    if (O.Format == "tsv")
-        return FormatTsv(Page, int(Index) + 1);
-    if (O.Format == "json")
-        return FormatJson(Page, Name);
-    return FormatText(Page);
-}
-
 int Run(const ReadCommandOptions& O)
 {
     const auto Images = ExpandLists(O.Images);
@@ -76,6 +68,7 @@ int Run(const ReadCommandOptions& O)
     if (std::count(Images.begin(), Images.end(), "-") > 1)
         throw UsageError("read: standard input can be read only once");
     const auto Library = PrepareLibrary(O);
+    const auto Writer = MakePageWriter(*OutputFormatNamed(O.Format), Images.size() == 1 ? Images[0] : std::string());
 
     size_t Jobs = O.Jobs > 0 ? size_t(O.Jobs) : std::max(1u, std::thread::hardware_concurrency());
     Jobs = std::min(Jobs, Images.size());
@@ -91,7 +84,7 @@ int Run(const ReadCommandOptions& O)
             try {
                 const auto Image = LoadImageFile(Images[I]);
                 try {
-                    R.Text = Format(O, Reader.Read(*Image), Images[I], I);
+                    R.Text = Writer->Write(BuildPage(Reader.Read(*Image)), PageSource{Images[I], int(I) + 1, 1});
                 } catch (const ToolError& E) {
                     R.Error = (Images[I] == "-" ? std::string("standard input") : Images[I]) + ": " + E.what();
                 }
@@ -125,8 +118,7 @@ int Run(const ReadCommandOptions& O)
             std::cout.flush();
         }
     };
-    if (O.Format == "tsv")
-        Emit(TsvHeader());
+    Emit(Writer->Begin());
     int Status = ExitOk;
     bool Emitted = false;
     for (size_t I = 0; I < Images.size(); ++I) {
@@ -141,14 +133,14 @@ int Run(const ReadCommandOptions& O)
             Bar.Message("jexocr: " + R.Error);
             Status = ExitFailed;
         } else {
-            // Pages of plain text are parted by a form feed, as Tesseract ends its pages.
-            if (O.Format == "text" && Emitted)
-                Emit("\f");
+            if (Emitted)
+                Emit(Writer->Between());
             Emit(R.Text);
             Emitted = true;
         }
         Bar.Step();
     }
+    Emit(Writer->End());
     Threads.clear();
     Bar.Finish();
     if (ToFile)
@@ -165,8 +157,8 @@ const CommandRegistrar Registrar("read", [](CLI::App& App, ToolContext& Context)
         ->type_name("IMAGE");
     AddReadOptions(*Cmd, *O);
     Cmd->add_option("-f,--format", O->Format, "Output format")
-        ->check(CLI::IsMember({"text", "tsv", "json"}))
-        ->type_name("text|tsv|json");
+        ->check(CLI::IsMember({"text", "tsv", "json", "hocr", "alto"}))
+        ->type_name("text|tsv|json|hocr|alto");
     Cmd->add_option("-j,--jobs", O->Jobs, "Images read at the same time (default: one per processor)")
         ->check(CLI::Range(1, 1024))
         ->type_name("JOBS");
@@ -174,7 +166,8 @@ const CommandRegistrar Registrar("read", [](CLI::App& App, ToolContext& Context)
         ->type_name("OUT");
     Cmd->footer("Text: one line per text line; several images are parted by a form feed.\n"
                 "TSV: Tesseract's columns and levels (page, block, paragraph, line, word).\n"
-                "JSON: one object per image and line of output, with line and glyph rectangles.");
+                "JSON: one object per image and line of output, with line, word and glyph rectangles.\n"
+                "hOCR and ALTO: one XML document with a page per image.");
     Cmd->callback([O, &Context] { Context.Run = [O] { return Run(*O); }; });
 });
 
