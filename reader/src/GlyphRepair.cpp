@@ -1,7 +1,9 @@
 #include "GlyphRepair.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace jex::reader {
 
@@ -18,6 +20,10 @@ constexpr int32_t MaxRunWidth = 96;
 // No part is wider than this many times the run's height: a glyph or a
 // touching pair ("rm" is 2.6 times as wide as high) never is.
 constexpr int32_t MaxPartWidthShare = 3;
+// Longer runs of side by side glyphs are not joined: a cut leaves at most a
+// few parts of one glyph, and a run of text that touches throughout is the
+// cutting search's to read.
+constexpr size_t MaxJoined = 8;
 
 struct ColumnInk {
     int32_t Top = std::numeric_limits<int32_t>::max();
@@ -158,6 +164,85 @@ std::vector<GlyphResult> CutIntoParts(TjexOCR& Ocr, const std::vector<char16_t>&
     return Parts;
 }
 
+// Where the engine's cut search took a left part that matched better than
+// the whole glyph ("r" from an "m"), the rest it left is a poor glyph of its
+// own. Glyphs side by side with nothing between are such parts; a run of
+// them that holds a poor one is joined back, wholly or in part, where the
+// joined glyph matches well and its summed error is below the parts'. The
+// least summed error over the ways of joining neighbours decides.
+void JoinCutGlyphs(TjexOCR& Ocr, const std::vector<char16_t>& Characters, std::vector<GlyphResult>& Glyphs,
+                   int64_t& Budget)
+{
+    std::vector<GlyphResult> Out;
+    Out.reserve(Glyphs.size());
+    size_t First = 0;
+    while (First < Glyphs.size()) {
+        size_t End = First + 1;
+        bool Poor = Glyphs[First].Error > PoorError;
+        while (End < Glyphs.size() &&
+               int64_t(Glyphs[End].Rect.Left) == int64_t(Glyphs[End - 1].Rect.Right) + 1) {
+            Poor = Poor || Glyphs[End].Error > PoorError;
+            ++End;
+        }
+        const size_t N = End - First;
+        if (!Poor || N < 2 || N > MaxJoined) {
+            Out.insert(Out.end(), Glyphs.begin() + std::ptrdiff_t(First), Glyphs.begin() + std::ptrdiff_t(End));
+            First = End;
+            continue;
+        }
+        // Best[j]: the least summed error of members 0 .. j-1, the start of
+        // its last piece and, for a joined piece, what it matched.
+        struct Step {
+            double Errors = std::numeric_limits<double>::infinity();
+            size_t From = 0;
+            std::optional<GlyphResult> Joined;
+        };
+        std::vector<Step> Best(N + 1);
+        Best[0].Errors = 0.0;
+        for (size_t J = 1; J <= N; ++J) {
+            const GlyphResult& Last = Glyphs[First + J - 1];
+            Best[J] = {Best[J - 1].Errors + SummedError(Last), J - 1, std::nullopt};
+            TRect Box = Last.Rect;
+            for (size_t I = J - 1; I-- > 0;) {
+                const GlyphResult& G = Glyphs[First + I];
+                Box = TRect{G.Rect.Left, std::min(Box.Top, G.Rect.Top), Box.Right, std::max(Box.Bottom, G.Rect.Bottom)};
+                const int32_t W = Box.Right - Box.Left + 1, H = Box.Bottom - Box.Top + 1;
+                if (W > MaxPartWidthShare * H)
+                    break;
+                // Only an Error below this can make the joined way cheaper;
+                // joining must match well whatever the parts did.
+                const double Worst = (Best[J].Errors - Best[I].Errors) / double(W);
+                if (!(Worst > 0.0))
+                    continue;
+                if (Budget <= 0)
+                    break;
+                --Budget;
+                const float MaxError = std::min(float(Worst), std::nextafter(PoorError, 1.0f));
+                float Error = 1.0f;
+                const int Index = Ocr.MatchBelow(Error, Box, MaxError);
+                if (Index < 0 || size_t(Index) >= Characters.size())
+                    continue;
+                const double Errors = Best[I].Errors + double(Error) * double(W);
+                if (Errors < Best[J].Errors) {
+                    GlyphResult P;
+                    P.Rect = Box;
+                    P.GlyphIndex = Index;
+                    P.Error = Error;
+                    P.Character = Characters[size_t(Index)];
+                    P.SpaceBefore = G.SpaceBefore;
+                    Best[J] = {Errors, I, P};
+                }
+            }
+        }
+        std::vector<GlyphResult> Pieces;
+        for (size_t At = N; At > 0; At = Best[At].From)
+            Pieces.push_back(Best[At].Joined ? *Best[At].Joined : Glyphs[First + At - 1]);
+        Out.insert(Out.end(), Pieces.rbegin(), Pieces.rend());
+        First = End;
+    }
+    Glyphs = std::move(Out);
+}
+
 } // namespace
 
 void RepairPoorGlyphs(TjexOCR& Ocr, const std::vector<char16_t>& Characters, std::vector<GlyphResult>& Glyphs,
@@ -173,6 +258,7 @@ void RepairPoorGlyphs(TjexOCR& Ocr, const std::vector<char16_t>& Characters, std
     // rectangle matched here.
     const int32_t SeparateAt = Ocr.SeparateAt();
     Ocr.SetSeparateAt(0);
+    JoinCutGlyphs(Ocr, Characters, Glyphs, Budget);
     std::vector<GlyphResult> Out;
     Out.reserve(Glyphs.size());
     for (const Run& R : Runs(Glyphs)) {

@@ -21,7 +21,10 @@ inline constexpr int64_t RepairBudget = 1000;
 inline constexpr int64_t RepairBudgetPerGlyph = 6;
 
 // Reads again the poor glyphs of one line (rectangles in the engine's
-// pixels): each poor glyph, or run of poor glyphs that a cut left side by
+// pixels). First, glyphs side by side that hold a poor one, as the engine's
+// cut leaves the parts of one glyph, are joined back where the joined glyph
+// matches no worse than PoorError and with less summed error than the parts
+// (an "m" whose left part matched an "r" exactly). Then each poor glyph, or run of poor glyphs that a cut left side by
 // side, is cut into parts at least the engine's minimum glyph width wide,
 // the cuts, at thin joints or the engine's own cuts, chosen for the least
 // error summed over the parts' columns plus a cost for each part that grows

@@ -26,23 +26,46 @@ Bitmap TouchingLot()
     return B;
 }
 
+// An engine with the block library, its glyphs' characters, and Page
+// binarised and located as a reading pass leaves it.
+class BlockEngine {
+public:
+    explicit BlockEngine(const Bitmap& Page) : Image(ToImage(Page))
+    {
+        Ocr.LoadFromFile(TrainBlockLibrary(Dir));
+        for (uint16_t I = 0; I < Ocr.NoGlyph(); ++I)
+            Characters.push_back(Ocr.GetGlyph(I)->Identifier);
+        Ocr.SetImage(Image.get());
+        Ocr.Threshold();
+        Ocr.SetGlyphColor(Ocr.GlyphColor());
+        Ocr.LocateGlyphs();
+    }
+    ~BlockEngine() { Ocr.SetImage(nullptr); }
+    BlockEngine(const BlockEngine&) = delete;
+    BlockEngine& operator=(const BlockEngine&) = delete;
+
+    TempDir Dir;
+    TjexOCR Ocr;
+    std::vector<char16_t> Characters;
+
+private:
+    std::unique_ptr<TjexImage> Image;
+};
+
+std::u16string Read(const std::vector<jex::reader::GlyphResult>& Glyphs)
+{
+    std::u16string Out;
+    for (const auto& G : Glyphs)
+        Out += G.Character;
+    return Out;
+}
+
 } // namespace
 
 TEST(GlyphRepair, PoorGlyphsAreCutIntoTrainedGlyphs)
 {
-    TempDir Dir;
-    const std::string Library = TrainBlockLibrary(Dir);
-    TjexOCR Ocr;
-    Ocr.LoadFromFile(Library);
-    ASSERT_EQ(Ocr.Error(), EC_OK);
-    std::vector<char16_t> Characters;
-    for (uint16_t I = 0; I < Ocr.NoGlyph(); ++I)
-        Characters.push_back(Ocr.GetGlyph(I)->Identifier);
-    const auto Image = ToImage(TouchingLot());
-    Ocr.SetImage(Image.get());
-    Ocr.Threshold();
-    Ocr.SetGlyphColor(Ocr.GlyphColor());
-    Ocr.LocateGlyphs();
+    BlockEngine E(TouchingLot());
+    ASSERT_EQ(E.Ocr.Error(), EC_OK);
 
     // The three letters as one glyph: 17 cells wide, 7 high, from cell 4.
     jex::reader::GlyphResult Whole;
@@ -65,11 +88,8 @@ TEST(GlyphRepair, PoorGlyphsAreCutIntoTrainedGlyphs)
         std::vector<jex::reader::GlyphResult> Glyphs{Whole};
         Glyphs[0].Error = C.Error;
         int64_t Budget = C.Budget;
-        jex::reader::RepairPoorGlyphs(Ocr, Characters, Glyphs, Budget);
-        std::u16string Read;
-        for (const auto& G : Glyphs)
-            Read += G.Character;
-        EXPECT_EQ(Read, C.Want) << C.What;
+        jex::reader::RepairPoorGlyphs(E.Ocr, E.Characters, Glyphs, Budget);
+        EXPECT_EQ(Read(Glyphs), C.Want) << C.What;
         EXPECT_TRUE(Glyphs[0].SpaceBefore) << C.What;
         EXPECT_LE(Budget, C.Budget) << C.What;
         if (Glyphs.size() == 3) {
@@ -84,7 +104,6 @@ TEST(GlyphRepair, PoorGlyphsAreCutIntoTrainedGlyphs)
             EXPECT_FALSE(Glyphs[1].SpaceBefore);
         }
     }
-    Ocr.SetImage(nullptr);
 }
 
 TEST(GlyphRepair, TouchingLettersReadThroughTheTool)
@@ -93,4 +112,54 @@ TEST(GlyphRepair, TouchingLettersReadThroughTheTool)
     const std::string Library = TrainBlockLibrary(Dir), Page = Dir.File("touching.png");
     WritePage(TouchingLot(), Page);
     EXPECT_EQ(RunTool({"read", "-l", Library, Page}).Out, "LOT\n");
+}
+
+TEST(GlyphRepair, PartsThatACutLeftAreJoinedWhereTheWholeMatchesWell)
+{
+    // "H" and then "LO" with the O touching the L's foot: each read as a
+    // good left part and a rest beside it, as the engine's cut leaves them.
+    Bitmap B = DrawBlocks({"H LO"});
+    constexpr int Scale = 3, Margin = 4;
+    for (int Y = 0; Y < Scale; ++Y)
+        for (int X = 0; X < Scale; ++X)
+            B.Ink[size_t((Margin + 6) * Scale + Y) * size_t(B.W) + size_t((Margin + 16) * Scale + X)] = 1;
+    BlockEngine E(B);
+    ASSERT_EQ(E.Ocr.Error(), EC_OK);
+    const int32_t Top = Margin * Scale, Bottom = (Margin + 7) * Scale - 1;
+    auto Cell = [&](int C) { return (Margin + C) * Scale; };
+    auto Part = [&](int From, int To, char16_t Character, float Error) {
+        jex::reader::GlyphResult G;
+        G.Rect = TRect{Cell(From), Top, Cell(To) - 1, Bottom};
+        G.GlyphIndex = 0;
+        G.Character = Character;
+        G.Error = Error;
+        return G;
+    };
+    struct Case {
+        const char* What;
+        std::vector<jex::reader::GlyphResult> Glyphs;
+        int64_t Budget;
+        std::u16string Want;
+    };
+    const std::vector<Case> Cases = {
+        {"a poor rest is joined back", {Part(0, 2, u'l', 0.0f), Part(2, 5, u'T', 0.5f)}, 1000, u"H"},
+        // Parts that match well are the engine's to decide.
+        {"a good rest stays", {Part(0, 2, u'l', 0.0f), Part(2, 5, u'T', 0.05f)}, 1000, u"lT"},
+        {"no budget left", {Part(0, 2, u'l', 0.0f), Part(2, 5, u'T', 0.5f)}, 0, u"lT"},
+        // No trained glyph fits the two letters together.
+        {"two letters stay two", {Part(6, 11, u'L', 0.0f), Part(11, 17, u'O', 0.5f)}, 1000, u"LO"},
+    };
+    for (const auto& C : Cases) {
+        std::vector<jex::reader::GlyphResult> Glyphs = C.Glyphs;
+        Glyphs[0].SpaceBefore = true;
+        int64_t Budget = C.Budget;
+        jex::reader::RepairPoorGlyphs(E.Ocr, E.Characters, Glyphs, Budget);
+        EXPECT_EQ(Read(Glyphs), C.Want) << C.What;
+        EXPECT_TRUE(Glyphs[0].SpaceBefore) << C.What;
+        if (Glyphs.size() == 1) {
+            EXPECT_EQ(Glyphs[0].Rect.Left, C.Glyphs.front().Rect.Left) << C.What;
+            EXPECT_EQ(Glyphs[0].Rect.Right, C.Glyphs.back().Rect.Right) << C.What;
+            EXPECT_LE(Glyphs[0].Error, jex::reader::PoorError) << C.What;
+        }
+    }
 }
