@@ -1,10 +1,12 @@
-// Image files for the tool: reading PNG, PNM and BMP into TjexImage, and
-// writing PNG.
+// Image files: reading PNG, PNM, PAM, BMP, JPEG and TIFF (every page) into
+// TjexImage, and writing PNG.
 #pragma once
 
 #include "jexImage.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -30,10 +32,26 @@ void CheckImageSize(const std::string& Name, int64_t W, int64_t H);
 // cannot be read.
 std::vector<uint8_t> ReadWholeFile(const std::string& Path);
 
-// Decodes an image file held in memory; Name is used in error messages.
-// An 8-bit palette or grey image becomes IF_GREY8 with its own palette, any
-// other image grey luminance with a grey palette (transparent parts count as
-// white). Throws FileError for an empty, truncated, unknown or oversized file.
+// Receives one decoded page, its index (from 0) and the number of pages the
+// file holds; returns whether to go on to the next page.
+using PageHandler = std::function<bool(std::unique_ptr<TjexImage> Page, size_t Index, size_t Count)>;
+
+// Decodes every page of an image file held in memory, in order, handing each
+// to OnPage once it is whole: a TIFF holds a page per directory, every other
+// format one; decoding stops early when OnPage returns false. Name is used in
+// error messages. An 8-bit palette or grey image becomes IF_GREY8 with its
+// own palette, any other image grey luminance with a grey palette
+// (transparent parts count as white). Throws FileError for an empty,
+// truncated, damaged or oversized file, naming the page of a multi-page file
+// (the pages before it have been handed on), and for a format that is not
+// read here (GIF, WebP...) as unsupported. Nothing is printed.
+void DecodeImagePages(std::span<const uint8_t> Data, const std::string& Name, const PageHandler& OnPage);
+
+// ReadWholeFile and DecodeImagePages; "-" reads standard input.
+void LoadImagePages(const std::string& Path, const PageHandler& OnPage);
+
+// The first page of an image file held in memory, as DecodeImagePages gives
+// it; for the commands that take one image.
 std::unique_ptr<TjexImage> DecodeImage(std::span<const uint8_t> Data, const std::string& Name);
 
 // ReadWholeFile and DecodeImage; "-" reads standard input.

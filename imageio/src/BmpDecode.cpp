@@ -1,9 +1,12 @@
-// BMP decoding with Leptonica, loaded on the first BMP: size checks before
-// decoding and conversion into TjexImage.
+// BMP decoding with MagickCore, loaded on the first BMP: our own look at the
+// header for the size checks, the decoder held to the BMP coder alone, and
+// conversion into TjexImage.
 #include "BmpDecode.h"
 
-#include "BmpLeptonica.h"
+#include "BmpMagick.h"
 #include "jexImageIO.h"
+
+#include <cstring>
 
 namespace jex::io {
 
@@ -14,103 +17,143 @@ namespace {
     throw FileError(Name + ": " + Reason);
 }
 
+uint32_t ReadLE16(std::span<const uint8_t> D, size_t At)
+{
+    return uint32_t(D[At]) | uint32_t(D[At + 1]) << 8;
+}
+
 uint32_t ReadLE32(std::span<const uint8_t> D, size_t At)
 {
     return uint32_t(D[At]) | uint32_t(D[At + 1]) << 8 | uint32_t(D[At + 2]) << 16 | uint32_t(D[At + 3]) << 24;
 }
 
-// Leptonica fills what is missing from a short uncompressed BMP instead of
-// failing, so the size its header promises is checked here.
-void CheckComplete(std::span<const uint8_t> Data, int W, int H, const std::string& Name)
-{
-    if (Data.size() < 34)
-        return;
-    const uint32_t Offset = ReadLE32(Data, 10);
-    const uint32_t Compression = ReadLE32(Data, 30);
-    const int Bits = Data[28] | Data[29] << 8;
-    if (Compression == 0 && Bits > 0) {
-        const uint64_t Row = (uint64_t(W) * uint64_t(Bits) + 31) / 32 * 4;
-        if (uint64_t(Offset) + Row * uint64_t(H) > Data.size())
-            Fail(Name, "truncated image file");
-    }
-}
-
-class Pix {
-public:
-    Pix(const Leptonica& L, PIX* P) : L(L), P(P) {}
-    Pix(const Pix&) = delete;
-    Pix& operator=(const Pix&) = delete;
-    ~Pix()
-    {
-        if (P)
-            L.Destroy(&P);
-    }
-    PIX* get() const { return P; }
-
-private:
-    const Leptonica& L;
-    PIX* P;
+// What the size checks need of the file and information headers.
+struct BmpHeader {
+    int64_t Width = 0, Height = 0;
+    uint32_t Offset = 0, Bits = 0, Compression = 0;
 };
 
-std::unique_ptr<TjexImage> FromPalette8(const Leptonica& L, PIX* P)
+constexpr uint32_t Uncompressed = 0, BitFields = 3, AlphaBitFields = 6;
+
+BmpHeader ReadHeader(std::span<const uint8_t> Data, const std::string& Name)
 {
-    const int W = L.GetWidth(P), H = L.GetHeight(P);
-    auto Image = std::make_unique<TjexImage>();
-    Image->SetImageFormat(IF_GREY8);
-    Image->SetSize(W, H);
-    if (PIXCMAP* Map = L.GetColormap(P)) {
-        // Unused indices repeat entry 0: the nearest-colour search lets the
-        // lower index win a tie, so they never become the ink index.
-        const int Count = L.CmapCount(Map);
-        for (int I = 0; I < 256; ++I) {
-            l_int32 R = 255, G = 255, B = 255;
-            L.CmapColor(Map, I < Count ? I : 0, &R, &G, &B);
-            Image->SetPaletteEntry(I, {uint8_t(R), uint8_t(G), uint8_t(B)});
-        }
-    } else {
-        Image->CreateGreyPalette();
+    if (Data.size() < 18)
+        Fail(Name, "truncated BMP file");
+    const uint32_t InfoSize = ReadLE32(Data, 14);
+    BmpHeader H;
+    H.Offset = ReadLE32(Data, 10);
+    if (InfoSize == 12) { // OS/2 1.x: 16-bit sides, never compressed
+        if (Data.size() < 26)
+            Fail(Name, "truncated BMP file");
+        H.Width = ReadLE16(Data, 18);
+        H.Height = ReadLE16(Data, 20);
+        H.Bits = ReadLE16(Data, 24);
+        return H;
     }
-    const l_uint32* Data = L.GetData(P);
-    const int Wpl = L.GetWpl(P);
-    for (int Y = 0; Y < H; ++Y) {
-        const l_uint32* Line = Data + size_t(Y) * size_t(Wpl);
-        uint8_t* Out = Image->GetScanLine(Y);
-        for (int X = 0; X < W; ++X)
-            Out[X] = uint8_t(GET_DATA_BYTE(Line, X));
-    }
-    return Image;
+    if (InfoSize < 16 || InfoSize > 1024)
+        Fail(Name, "damaged BMP file (information header of " + std::to_string(InfoSize) + " bytes)");
+    if (Data.size() < 14 + size_t(std::min<uint32_t>(InfoSize, 40)))
+        Fail(Name, "truncated BMP file");
+    H.Width = int32_t(ReadLE32(Data, 18));
+    // A negative height is a top-down image.
+    const int64_t Height = int32_t(ReadLE32(Data, 22));
+    H.Height = Height < 0 ? -Height : Height;
+    H.Bits = ReadLE16(Data, 28);
+    H.Compression = InfoSize >= 20 ? ReadLE32(Data, 30) : Uncompressed;
+    return H;
 }
 
-// Any other image: luminance over white, with a grey palette.
-std::unique_ptr<TjexImage> FromOther(const Leptonica& L, PIX* P, const std::string& Name)
+// An uncompressed body must hold every row its header promises; the RLE
+// kinds only show that by decoding, which the decoder's complaint covers.
+void CheckComplete(std::span<const uint8_t> Data, const BmpHeader& H, const std::string& Name)
 {
-    auto Rgb = std::make_unique<Pix>(L, L.ConvertTo32(P));
-    if (!Rgb->get())
-        Fail(Name, "image could not be converted");
-    if (L.GetSpp(P) == 4 || L.GetSpp(Rgb->get()) == 4) {
-        L.SetSpp(Rgb->get(), 4);
-        auto Flat = std::make_unique<Pix>(L, L.AlphaBlendUniform(Rgb->get(), 0xffffff00));
-        if (!Flat->get())
-            Fail(Name, "image could not be converted");
-        Rgb = std::move(Flat);
+    if (H.Compression != Uncompressed && H.Compression != BitFields && H.Compression != AlphaBitFields)
+        return;
+    if (H.Bits == 0 || H.Bits > 32)
+        Fail(Name, "damaged BMP file (" + std::to_string(H.Bits) + " bits a pixel)");
+    const uint64_t Row = (uint64_t(H.Width) * H.Bits + 31) / 32 * 4;
+    if (uint64_t(H.Offset) + Row * uint64_t(H.Height) > Data.size())
+        Fail(Name, "truncated image file");
+}
+
+struct Handles {
+    const Magick& M;
+    ImageInfo* Info = nullptr;
+    ExceptionInfo* Exception = nullptr;
+    Image* Images = nullptr;
+    explicit Handles(const Magick& Lib) : M(Lib) {}
+    Handles(const Handles&) = delete;
+    Handles& operator=(const Handles&) = delete;
+    ~Handles()
+    {
+        if (Images)
+            M.DestroyImages(Images);
+        if (Exception)
+            M.DestroyException(Exception);
+        if (Info)
+            M.DestroyInfo(Info);
     }
-    const int W = L.GetWidth(Rgb->get()), H = L.GetHeight(Rgb->get());
-    auto Image = std::make_unique<TjexImage>();
-    Image->SetImageFormat(IF_GREY8);
-    Image->SetSize(W, H);
-    Image->CreateGreyPalette();
-    const l_uint32* Data = L.GetData(Rgb->get());
-    const int Wpl = L.GetWpl(Rgb->get());
-    for (int Y = 0; Y < H; ++Y) {
-        const l_uint32* Line = Data + size_t(Y) * size_t(Wpl);
-        uint8_t* Out = Image->GetScanLine(Y);
-        for (int X = 0; X < W; ++X) {
-            l_int32 R = 0, G = 0, B = 0;
-            L.ExtractRGB(Line[X], &R, &G, &B);
-            Out[X] = uint8_t((77 * R + 150 * G + 29 * B + 128) >> 8);
+};
+
+uint8_t ToByte(Quantum Q)
+{
+    return uint8_t((unsigned(Q) * 255u + QuantumRange / 2) / QuantumRange);
+}
+
+uint8_t Luminance(const PixelPacket& P, bool Alpha)
+{
+    const int Grey = (77 * ToByte(P.red) + 150 * ToByte(P.green) + 29 * ToByte(P.blue) + 128) >> 8;
+    if (!Alpha)
+        return uint8_t(Grey);
+    // MagickCore keeps opacity: 0 opaque, QuantumRange transparent.
+    const int A = 255 - ToByte(P.opacity);
+    return uint8_t((Grey * A + 255 * (255 - A) + 127) / 255);
+}
+
+// The reason MagickCore gives, with its detail when there is one.
+std::string Reason(const ExceptionInfo& E)
+{
+    std::string R = E.reason ? E.reason : "unknown";
+    if (E.description && *E.description)
+        R += std::string(" ") + E.description;
+    return R;
+}
+
+std::unique_ptr<TjexImage> Convert(const Magick& M, const Image& Bmp, ExceptionInfo* Exception,
+                                   const std::string& Name)
+{
+    const auto W = size_t(Bmp.columns), H = size_t(Bmp.rows);
+    auto Out = std::make_unique<TjexImage>();
+    Out->SetImageFormat(IF_GREY8);
+    Out->SetSize(int32_t(W), int32_t(H));
+    Out->CreateGreyPalette();
+    const bool Palette = Bmp.storage_class == PseudoClass && Bmp.colors > 0 && Bmp.colors <= 256 &&
+                         Bmp.colormap != nullptr && Bmp.matte == MagickFalse;
+    if (Palette) {
+        // Unused indices repeat entry 0: the nearest-colour search lets the
+        // lower index win a tie, so they never become the ink index.
+        for (size_t I = 0; I < 256; ++I) {
+            const PixelPacket& C = Bmp.colormap[I < Bmp.colors ? I : 0];
+            Out->SetPaletteEntry(int(I), {ToByte(C.red), ToByte(C.green), ToByte(C.blue)});
         }
     }
-    return Image;
+    for (size_t Y = 0; Y < H; ++Y) {
+        const PixelPacket* Row = M.GetPixels(&Bmp, 0, ssize_t(Y), W, 1, Exception);
+        if (!Row)
+            Fail(Name, "damaged BMP file (" + Reason(*Exception) + ")");
+        uint8_t* Line = Out->GetScanLine(int32_t(Y));
+        if (Palette) {
+            const IndexPacket* Indexes = M.GetIndexes(&Bmp);
+            if (!Indexes)
+                Fail(Name, "damaged BMP file (no palette indices)");
+            for (size_t X = 0; X < W; ++X)
+                Line[X] = uint8_t(std::min<size_t>(size_t(Indexes[X]), Bmp.colors - 1));
+            continue;
+        }
+        for (size_t X = 0; X < W; ++X)
+            Line[X] = Luminance(Row[X], Bmp.matte != MagickFalse);
+    }
+    return Out;
 }
 
 } // namespace
@@ -122,24 +165,39 @@ bool IsBmp(std::span<const uint8_t> Data)
 
 std::unique_ptr<TjexImage> DecodeBmp(std::span<const uint8_t> Data, const std::string& Name)
 {
-    std::string Why;
-    const Leptonica* L = LoadedLeptonica(Why);
-    if (!L)
-        Fail(Name, "reading BMP files needs the Leptonica library, but " + Why);
-    l_int32 Format = 0, W = 0, H = 0, Bps = 0, Spp = 0, Cmap = 0;
-    if (L->ReadHeaderMem(Data.data(), Data.size(), &Format, &W, &H, &Bps, &Spp, &Cmap) != 0 || Format != IFF_BMP)
-        Fail(Name, "truncated or damaged BMP file");
-    CheckImageSize(Name, W, H);
-    CheckComplete(Data, W, H, Name);
+    const BmpHeader Header = ReadHeader(Data, Name);
+    CheckImageSize(Name, Header.Width, Header.Height);
+    CheckComplete(Data, Header, Name);
 
-    const Pix P(*L, L->ReadMem(Data.data(), Data.size()));
-    if (!P.get())
-        Fail(Name, "truncated or damaged image file");
-    if (L->GetWidth(P.get()) != W || L->GetHeight(P.get()) != H)
+    std::string Why;
+    const Magick* M = LoadedMagick(Why);
+    if (!M)
+        Fail(Name, "reading BMP files needs ImageMagick's MagickCore library, but " + Why);
+    Handles H(*M);
+    H.Info = M->AcquireInfo();
+    H.Exception = M->AcquireException();
+    if (!H.Info || !H.Exception)
+        throw std::bad_alloc();
+    // The "bmp:" prefix holds MagickCore to its BMP coder: the bytes never
+    // choose another decoder or a delegate program.
+    std::strncpy(H.Info->filename, "bmp:", MaxTextExtent - 1);
+    std::strncpy(H.Info->magick, "BMP", MaxTextExtent - 1);
+    H.Images = M->ReadBlob(H.Info, Data.data(), Data.size(), H.Exception);
+    const ExceptionInfo& E = *H.Exception;
+    // Bytes after the pixels lose nothing; any other complaint may mean
+    // pixels made up.
+    const bool OnlyTrailing = E.severity == CorruptImageWarning && E.reason &&
+                              std::strstr(E.reason, "filesize") != nullptr;
+    if (!H.Images || (E.severity != UndefinedException && !OnlyTrailing)) {
+        const std::string R = E.severity != UndefinedException ? Reason(E) : "no image";
+        if (R.find("insufficient image data") != std::string::npos || R.find("unexpected end") != std::string::npos ||
+            R.find("ImproperImageHeader") != std::string::npos || R.find("improper image header") != std::string::npos)
+            Fail(Name, "truncated or damaged BMP file (" + R + ")");
+        Fail(Name, "damaged BMP file (" + R + ")");
+    }
+    if (H.Images->next || int64_t(H.Images->columns) != Header.Width || int64_t(H.Images->rows) != Header.Height)
         Fail(Name, "damaged BMP file");
-    if (L->GetDepth(P.get()) == 8 && L->GetSpp(P.get()) != 4)
-        return FromPalette8(*L, P.get());
-    return FromOther(*L, P.get(), Name);
+    return Convert(*M, *H.Images, H.Exception, Name);
 }
 
 } // namespace jex::io

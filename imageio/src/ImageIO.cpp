@@ -3,8 +3,10 @@
 #include "jexImageIO.h"
 
 #include "BmpDecode.h"
+#include "JpegDecode.h"
 #include "PngDecode.h"
 #include "PnmDecode.h"
+#include "TiffDecode.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -78,26 +80,68 @@ void CheckImageSize(const std::string& Name, int64_t W, int64_t H)
                         std::to_string(H) + " pixels)");
 }
 
-std::unique_ptr<TjexImage> DecodeImage(std::span<const uint8_t> Data, const std::string& Path)
+void DecodeImagePages(std::span<const uint8_t> Data, const std::string& Path, const PageHandler& OnPage)
 {
     const std::string Name = Describe(Path);
     if (Data.empty())
         Fail(Path, "empty file");
+    if (IsTiff(Data))
+        return DecodeTiffPages(Data, Name, OnPage);
+    std::unique_ptr<TjexImage> Page;
     if (IsPng(Data))
-        return DecodePng(Data, Name);
-    if (IsPnm(Data))
-        return DecodePnm(Data, Name);
-    if (IsBmp(Data))
-        return DecodeBmp(Data, Name);
+        Page = DecodePng(Data, Name);
+    else if (IsPnm(Data))
+        Page = DecodePnm(Data, Name);
+    else if (IsBmp(Data))
+        Page = DecodeBmp(Data, Name);
+    else if (IsJpeg(Data))
+        Page = DecodeJpeg(Data, Name);
+    if (Page) {
+        OnPage(std::move(Page), 0, 1);
+        return;
+    }
     auto Starts = [&](const char* Magic, size_t N) {
         return Data.size() >= N && std::memcmp(Data.data(), Magic, N) == 0;
     };
-    // Other formats are named but not taken: their decoders print to
-    // standard error and may hand on part of a damaged file.
-    if (Starts("II*\0", 4) || Starts("MM\0*", 4) || Starts("\xff\xd8\xff", 3) || Starts("GIF8", 4) ||
-        (Starts("RIFF", 4) && Data.size() >= 12 && std::memcmp(Data.data() + 8, "WEBP", 4) == 0))
-        Fail(Path, "unsupported image format; convert it to PNG, PNM or BMP");
-    Fail(Path, "not an image file (PNG, PNM or BMP)");
+    // Formats known by their signature but not read here are called what
+    // they are, not damaged files.
+    struct Known {
+        const char* Magic;
+        size_t Size;
+        const char* Format;
+    };
+    static const Known Others[] = {{"GIF87a", 6, "GIF"},
+                                   {"GIF89a", 6, "GIF"},
+                                   {"\x00\x00\x00\x0cjP  \r\n\x87\n", 12, "JPEG 2000"},
+                                   {"\xff\x4f\xff\x51", 4, "JPEG 2000"},
+                                   {"%PDF-", 5, "PDF"}};
+    for (const auto& K : Others)
+        if (Starts(K.Magic, K.Size))
+            Fail(Path, std::string("unsupported image format (") + K.Format + "); convert it to PNG, TIFF or JPEG");
+    if (Starts("RIFF", 4) && Data.size() >= 12 && std::memcmp(Data.data() + 8, "WEBP", 4) == 0)
+        Fail(Path, "unsupported image format (WebP); convert it to PNG, TIFF or JPEG");
+    if (Data.size() >= 12 && std::memcmp(Data.data() + 4, "ftyp", 4) == 0)
+        Fail(Path, "unsupported image format (HEIF or AVIF); convert it to PNG, TIFF or JPEG");
+    Fail(Path, "not an image file (PNG, PNM, PAM, BMP, JPEG or TIFF)");
+}
+
+void LoadImagePages(const std::string& Path, const PageHandler& OnPage)
+{
+    const auto Data = ReadWholeFile(Path);
+    DecodeImagePages(Data, Path, OnPage);
+}
+
+std::unique_ptr<TjexImage> DecodeImage(std::span<const uint8_t> Data, const std::string& Path)
+{
+    // The first page is kept; the ones after it are not decoded at all.
+    std::unique_ptr<TjexImage> First;
+    DecodeImagePages(Data, Path, [&](std::unique_ptr<TjexImage> Page, size_t, size_t) {
+        First = std::move(Page);
+        return false;
+    });
+    if (!First)
+        Fail(Path, "the file holds no image");
+    return First;
 }
 
 std::unique_ptr<TjexImage> LoadImageFile(const std::string& Path)

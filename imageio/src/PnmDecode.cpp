@@ -68,7 +68,7 @@ bool BodyCanHold(const Decoder& D, long HeaderEnd)
     uint64_t Row = W * Depth;
     if (D.Pam.format == RPBM_FORMAT)
         Row = (W + 7) / 8;
-    else if (D.Pam.format == RPGM_FORMAT || D.Pam.format == RPPM_FORMAT)
+    else if (D.Pam.format == RPGM_FORMAT || D.Pam.format == RPPM_FORMAT || D.Pam.format == PAM_FORMAT)
         Row = W * Depth * D.Pam.bytes_per_sample;
     return Row * H <= Left;
 }
@@ -108,7 +108,7 @@ std::vector<uint8_t> ScaleTable(sample MaxVal)
 
 bool IsPnm(std::span<const uint8_t> Data)
 {
-    return Data.size() >= 2 && Data[0] == 'P' && Data[1] >= '1' && Data[1] <= '6';
+    return Data.size() >= 2 && Data[0] == 'P' && Data[1] >= '1' && Data[1] <= '7';
 }
 
 std::unique_ptr<TjexImage> DecodePnm(std::span<const uint8_t> Data, const std::string& Name)
@@ -146,6 +146,9 @@ std::unique_ptr<TjexImage> DecodePnm(std::span<const uint8_t> Data, const std::s
     if (!Guarded([&] { D.Row = pnm_allocpamrow(&D.Pam); }))
         throw std::bad_alloc();
     const bool Colour = D.Pam.depth >= 3;
+    // PAM's GRAYSCALE_ALPHA and RGB_ALPHA carry opacity in their last plane.
+    const bool Alpha = D.Pam.depth == 2 || D.Pam.depth == 4;
+    const unsigned AlphaPlane = D.Pam.depth - 1;
     D.Scale = ScaleTable(D.Pam.maxval);
     const bool Read = Guarded([&] {
         // Locals, so that the byte stores need not reload them per pixel.
@@ -155,10 +158,17 @@ std::unique_ptr<TjexImage> DecodePnm(std::span<const uint8_t> Data, const std::s
         // The mask only keeps the lookup inside the table whatever
         // libnetpbm hands on.
         auto At = [Scale](sample V) { return Scale[V & (SampleLimit - 1)]; };
+        auto OverWhite = [](int Grey, int A) { return uint8_t((Grey * A + 255 * (255 - A) + 127) / 255); };
         for (int Y = 0; Y < H; ++Y) {
             pnm_readpamrow(&D.Pam, D.Row);
             uint8_t* const Out = D.Image->GetScanLine(Y);
-            if (Colour) {
+            if (Alpha) {
+                for (int X = 0; X < Width; ++X) {
+                    const tuple T = Row[X];
+                    const int Grey = Colour ? (77 * At(T[0]) + 150 * At(T[1]) + 29 * At(T[2]) + 128) >> 8 : At(T[0]);
+                    Out[X] = OverWhite(Grey, At(T[AlphaPlane]));
+                }
+            } else if (Colour) {
                 for (int X = 0; X < Width; ++X) {
                     const tuple T = Row[X];
                     Out[X] = uint8_t((77 * At(T[0]) + 150 * At(T[1]) + 29 * At(T[2]) + 128) >> 8);

@@ -3,6 +3,8 @@
 #include "Fixtures.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 
 using namespace jex::tooltest;
 
@@ -13,6 +15,53 @@ protected:
     const Bitmap Page = DrawBlocks({"HELLO TOX", "LOT"});
     const std::string Expected = "HELLO TOX\nLOT\n";
 };
+
+// An 8-bit RLE8 BMP of the page (white ground, black ink), rows of runs
+// bottom-up, as ImageMagick writes a palette image.
+void WriteRle8Bmp(const Bitmap& B, const std::string& Path)
+{
+    auto Le = [](std::string& S, uint32_t V, int Bytes) {
+        for (int I = 0; I < Bytes; ++I)
+            S += char(V >> (8 * I));
+    };
+    std::string Body;
+    for (int Y = B.H - 1; Y >= 0; --Y) {
+        for (int X = 0; X < B.W;) {
+            int Run = 1;
+            while (X + Run < B.W && Run < 255 && B.At(X + Run, Y) == B.At(X, Y))
+                ++Run;
+            Body += char(Run);
+            Body += char(B.At(X, Y) ? 1 : 0);
+            X += Run;
+        }
+        Body += std::string("\0\0", 2); // end of line
+    }
+    Body += std::string("\0\1", 2); // end of bitmap
+    std::string Info;
+    Le(Info, 40, 4), Le(Info, uint32_t(B.W), 4), Le(Info, uint32_t(B.H), 4), Le(Info, 1, 2), Le(Info, 8, 2);
+    Le(Info, 1, 4), Le(Info, uint32_t(Body.size()), 4), Le(Info, 2835, 4), Le(Info, 2835, 4), Le(Info, 2, 4);
+    Le(Info, 2, 4);
+    const std::string Palette("\xff\xff\xff\0\0\0\0\0", 8);
+    std::string File = "BM";
+    const uint32_t Offset = uint32_t(14 + Info.size() + Palette.size());
+    Le(File, uint32_t(Offset + Body.size()), 4), Le(File, 0, 4), Le(File, Offset, 4);
+    WriteFileText(Path, File + Info + Palette + Body);
+}
+
+// The PGM at Path rewritten as a PAM with the same pixels.
+void ToPam(const std::string& Path)
+{
+    std::string Pgm = ReadFileText(Path);
+    // P5, a comment, the sides, the maxval: four header lines.
+    size_t Body = 0;
+    for (int Line = 0; Line < 4; ++Line)
+        Body = Pgm.find('\n', Body) + 1;
+    const std::string Sides = Pgm.substr(Pgm.find('\n', Pgm.find('\n') + 1) + 1);
+    int W = 0, H = 0;
+    std::sscanf(Sides.c_str(), "%d %d", &W, &H);
+    WriteFileText(Path, "P7\nWIDTH " + std::to_string(W) + "\nHEIGHT " + std::to_string(H) +
+                            "\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n" + Pgm.substr(Body));
+}
 
 TEST_F(ImageFiles, EveryKindReadsTheSameText)
 {
@@ -55,6 +104,18 @@ TEST_F(ImageFiles, EveryKindReadsTheSameText)
     for (const int Depth : {1, 8, 32})
         Kinds.push_back({"page" + std::to_string(Depth) + ".bmp",
                          [&, Depth](const std::string& P) { WriteLeptonica(Page, P, IFF_BMP, Depth); }});
+    // What ImageMagick writes for a palette page by default.
+    Kinds.push_back({"rle8.bmp", [&](const std::string& P) { WriteRle8Bmp(Page, P); }});
+    Kinds.push_back({"grey.pam", [&](const std::string& P) { WritePnm(Page, P, "P5"); ToPam(P); }});
+    for (const auto& [Name, Format, Depth] : std::vector<std::tuple<std::string, int, int>>{
+             {"g4.tif", IFF_TIFF_G4, 1},
+             {"g3.tif", IFF_TIFF_G3, 1},
+             {"lzw.tif", IFF_TIFF_LZW, 8},
+             {"deflate.tif", IFF_TIFF_ZIP, 32},
+             {"packbits.tif", IFF_TIFF_PACKBITS, 1},
+             {"grey.jpg", IFF_JFIF_JPEG, 8},
+             {"colour.jpg", IFF_JFIF_JPEG, 32}})
+        Kinds.push_back({Name, [&, Format, Depth](const std::string& P) { WriteLeptonica(Page, P, Format, Depth); }});
 
     for (const auto& K : Kinds) {
         const std::string Path = Dir->File(K.Name);
@@ -101,8 +162,10 @@ TEST_F(ImageFiles, BrokenFilesFailWithOneLineNamingFileAndReason)
     WritePnm(Page, Pgm, "P5");
     const std::string Bmp = Dir->File("full.bmp");
     WriteLeptonica(Page, Bmp, IFF_BMP, 8);
-    const std::string Tif = Dir->File("page.tif");
-    WriteLeptonica(Page, Tif, IFF_TIFF_G4, 1);
+    const std::string Tif = Dir->File("full.tif");
+    WriteLeptonica(Page, Tif, IFF_TIFF_LZW, 8);
+    const std::string Jpg = Dir->File("full.jpg");
+    WriteLeptonica(Page, Jpg, IFF_JFIF_JPEG, 8);
 
     struct Case {
         std::string Name;
@@ -124,7 +187,9 @@ TEST_F(ImageFiles, BrokenFilesFailWithOneLineNamingFileAndReason)
         {"over-maxval.pgm", "P2\n2 1\n7\n1 9\n", "damaged"},
         {"no-maxval.pgm", "P5\n2 1\n0\n\x01\x02", "damaged"},
         {"cut.bmp", ReadFileText(Bmp).substr(0, ReadFileText(Bmp).size() / 2), "truncated"},
-        {"page.tif", ReadFileText(Tif), "unsupported image format"},
+        {"cut.tif", ReadFileText(Tif).substr(0, ReadFileText(Tif).size() / 2), "truncated"},
+        {"cut.jpg", ReadFileText(Jpg).substr(0, ReadFileText(Jpg).size() / 2), "truncated"},
+        {"page.gif", std::string("GIF89a\x05\x00\x05\x00\x80\x00\x00", 13), "unsupported image format (GIF)"},
         {"huge.png", PngHeaderOnly(30000, 30000), "too large"},
         {"nopixels.png", PngHeaderOnly(0, 10), ""},
     };

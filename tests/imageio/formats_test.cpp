@@ -1,0 +1,78 @@
+// Choosing the decoder by the first bytes: PAM beside the PNM kinds, formats
+// we do not read called unsupported rather than damaged.
+#include "ImageFixtures.h"
+
+using namespace jex::imagetest;
+
+namespace {
+
+// A PAM of Page with Depth planes of TupleType; alpha planes make the ground
+// transparent black.
+std::vector<uint8_t> WritePam(const Page& P, int Depth, const std::string& TupleType, int MaxVal = 255)
+{
+    const std::string Header = "P7\nWIDTH " + std::to_string(P.W) + "\nHEIGHT " + std::to_string(P.H) +
+                               "\nDEPTH " + std::to_string(Depth) + "\nMAXVAL " + std::to_string(MaxVal) +
+                               "\nTUPLTYPE " + TupleType + "\nENDHDR\n";
+    std::vector<uint8_t> B(Header.begin(), Header.end());
+    const bool Alpha = TupleType.find("_ALPHA") != std::string::npos;
+    auto Put = [&](int V) {
+        if (MaxVal > 255)
+            B.push_back(uint8_t(V >> 8));
+        B.push_back(uint8_t(V));
+    };
+    for (int Y = 0; Y < P.H; ++Y)
+        for (int X = 0; X < P.W; ++X) {
+            const bool Ink = P.Ink(X, Y);
+            const int Colour = Depth - (Alpha ? 1 : 0);
+            for (int C = 0; C < Colour; ++C)
+                Put(Alpha ? 0 : (Ink ? 0 : MaxVal));
+            if (Alpha)
+                Put(Ink ? MaxVal : 0);
+        }
+    return B;
+}
+
+TEST(Formats, PamInEveryTupleType)
+{
+    struct Kind {
+        int Depth;
+        std::string Type;
+        int MaxVal;
+    };
+    const Kind Kinds[] = {{1, "BLACKANDWHITE", 1},  {1, "GRAYSCALE", 255},     {1, "GRAYSCALE", 65535},
+                          {3, "RGB", 255},          {2, "GRAYSCALE_ALPHA", 255}, {4, "RGB_ALPHA", 255},
+                          {4, "RGB_ALPHA", 65535}};
+    for (const auto& K : Kinds)
+        ExpectOnePage(WritePam(Page{}, K.Depth, K.Type, K.MaxVal), Page{}, K.Type + " " + std::to_string(K.MaxVal));
+    const auto Cut = WritePam(Page{}, 4, "RGB_ALPHA");
+    ExpectRefused({Cut.begin(), Cut.begin() + std::ptrdiff_t(Cut.size() / 2)}, "cut.pam", "cut.pam: truncated",
+                  "half a PAM");
+}
+
+TEST(Formats, KnownFormatsWeDoNotReadAreUnsupportedOthersNotImages)
+{
+    auto Bytes = [](const std::string& S) { return std::vector<uint8_t>(S.begin(), S.end()); };
+    struct Case {
+        std::string Name;
+        std::vector<uint8_t> Bytes;
+        std::string Reason;
+    };
+    const std::vector<Case> Cases = {
+        {"gif87", Bytes(std::string("GIF87a\x05\x00\x05\x00\x80\x00\x00", 13)), "unsupported image format (GIF)"},
+        {"gif89", Bytes("GIF89a rest of it"), "unsupported image format (GIF)"},
+        {"webp", Bytes(std::string("RIFF\x24\x00\x00\x00WEBPVP8 ", 16)), "unsupported image format (WebP)"},
+        {"jpeg2000", Bytes(std::string("\x00\x00\x00\x0cjP  \r\n\x87\n", 12)), "unsupported image format (JPEG 2000)"},
+        {"avif", Bytes(std::string("\x00\x00\x00\x1c" "ftypavif", 12)), "unsupported image format (HEIF or AVIF)"},
+        {"pdf", Bytes("%PDF-1.7\n"), "unsupported image format (PDF)"},
+        // A RIFF that is no WebP (a WAV) is no image at all.
+        {"wav", Bytes(std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16)), "not an image file"},
+        {"text", Bytes("hello\n"), "not an image file (PNG, PNM, PAM, BMP, JPEG or TIFF)"},
+        {"empty", {}, "empty file"},
+    };
+    for (const auto& C : Cases) {
+        ExpectRefused(C.Bytes, "in", "in: " + C.Reason, C.Name);
+        EXPECT_EQ(DecodeAll(C.Bytes).Error.find("damaged"), std::string::npos) << C.Name;
+    }
+}
+
+} // namespace
