@@ -13,8 +13,10 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -165,6 +167,31 @@ struct GlyphBitmap {
     std::vector<uint8_t> Coverage;
 };
 
+// Coverage after the style's gamma, for every 8-bit value.
+std::array<uint8_t, 256> GammaTable(double Gamma)
+{
+    std::array<uint8_t, 256> Table{};
+    const double Exponent = Gamma > 0.0 ? 1.0 / Gamma : 1.0;
+    for (int V = 0; V < 256; ++V)
+        Table[size_t(V)] = uint8_t(std::lround(255.0 * std::pow(V / 255.0, Exponent)));
+    return Table;
+}
+
+FT_Int32 LoadFlags(Hinting Hint)
+{
+    switch (Hint) {
+    case Hinting::None:
+        return FT_LOAD_NO_HINTING;
+    case Hinting::Light:
+        return FT_LOAD_TARGET_LIGHT;
+    case Hinting::Auto:
+        return FT_LOAD_FORCE_AUTOHINT;
+    case Hinting::Native:
+        break;
+    }
+    return FT_LOAD_DEFAULT;
+}
+
 GlyphBitmap CopyBitmap(const FT_GlyphSlot Slot)
 {
     GlyphBitmap G;
@@ -249,6 +276,11 @@ RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& S
 {
     const FT_Face Face = FImpl->Face;
     const int Shift = std::clamp(Style.SubpixelShift, 0, 63);
+    const int ShiftY = std::clamp(Style.SubpixelShiftY, 0, 63);
+    const int Embolden = std::clamp(Style.Embolden, 0, 64);
+    const bool Reshaped = Shift != 0 || ShiftY != 0 || Embolden != 0;
+    const bool Plain = Style.Gamma == 1.0 || !(Style.Gamma > 0.0);
+    const std::array<uint8_t, 256> Gamma = GammaTable(Plain ? 1.0 : Style.Gamma);
     const int Margin = Style.Margin >= 0 ? std::min(Style.Margin, 4096) : std::max(2, FPixelSize / 2);
     const FT_Size_Metrics& M = Face->size->metrics;
     const int Ascender = int((M.ascender + 63) >> 6);
@@ -259,17 +291,28 @@ RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& S
         auto It = Cache.find(Index);
         if (It != Cache.end())
             return It->second;
-        FT_Int32 Flags = FT_LOAD_DEFAULT;
-        if (Shift != 0)
-            Flags |= FT_LOAD_NO_BITMAP; // embedded bitmaps cannot be shifted
+        FT_Int32 Flags = LoadFlags(Style.Hint);
+        if (Reshaped)
+            Flags |= FT_LOAD_NO_BITMAP; // embedded bitmaps cannot be shifted or widened
         if (FT_Load_Glyph(Face, Index, Flags) != 0)
             throw io::FileError(FFontFile + ": glyph " + std::to_string(Index) + " cannot be loaded");
-        if (Shift != 0 && Face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-            FT_Outline_Translate(&Face->glyph->outline, Shift, 0);
+        if (Face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_Outline& Outline = Face->glyph->outline;
+            if (Embolden != 0)
+                FT_Outline_EmboldenXY(&Outline, Embolden, Embolden);
+            // After hinting: the grid-fitted outline lands off the grid, as
+            // on a page whose pen or baseline falls between pixels.
+            if (Shift != 0 || ShiftY != 0)
+                FT_Outline_Translate(&Outline, Shift, -ShiftY);
+        }
         if (Face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
             FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
             throw io::FileError(FFontFile + ": glyph " + std::to_string(Index) + " cannot be drawn");
-        return Cache.emplace(Index, CopyBitmap(Face->glyph)).first->second;
+        GlyphBitmap G = CopyBitmap(Face->glyph);
+        if (!Plain)
+            for (uint8_t& V : G.Coverage)
+                V = Gamma[V];
+        return Cache.emplace(Index, std::move(G)).first->second;
     };
 
     struct Placed {

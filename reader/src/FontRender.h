@@ -13,6 +13,13 @@
 
 namespace jex::reader {
 
+// How FreeType fits the outlines to the pixel grid, as the programs that draw
+// pages ask it to: the font's own hints (FreeType's default, as ImageMagick
+// draws), no hints, light hints that move outlines vertically only
+// (fontconfig's "hintslight", Debian's default for Pango and Chromium), and
+// FreeType's auto-hinter in place of the font's hints.
+enum class Hinting { Native, None, Light, Auto };
+
 // How a text is laid out and coloured.
 struct RenderStyle {
     bool WhiteOnBlack = false; // white text on black instead of black on white
@@ -20,6 +27,19 @@ struct RenderStyle {
     // Horizontal shift of every glyph outline in 1/64 pixel (0 to 63): the
     // sub-pixel phases that renderers without hinted advances produce.
     int SubpixelShift = 0;
+    // Downward shift of every glyph outline in 1/64 pixel (0 to 63): a
+    // baseline between two rows, as scaled pages and fractional line
+    // heights put it.
+    int SubpixelShiftY = 0;
+    Hinting Hint = Hinting::Native;
+    // Coverage c (0 to 1) is drawn as c^(1/Gamma): renderers that blend in
+    // linear light or boost the contrast of text (Gamma above 1) draw the
+    // edge pixels of dark text darker than plain blending does.
+    double Gamma = 1.0;
+    // Stem darkening: every outline is widened by this many 1/64 pixel
+    // (0 to 64), as FreeType's CFF driver and macOS-like renderers thicken
+    // small text.
+    int Embolden = 0;
 };
 
 // Where one character of a rendered text landed.
