@@ -1,6 +1,7 @@
 // The glyph library file: a 36-byte header with the recognition settings,
 // then per glyph a 28-byte record and its pattern bytes, little-endian.
 #include "Internal.h"
+#include "jexLibraryFileLayout.h"
 
 #include <cstring>
 
@@ -8,67 +9,46 @@ namespace jex {
 
 namespace {
 
-// Little-endian writer over a stream; the writer does not check how many
-// bytes each write accepted.
-class Writer {
-public:
-    explicit Writer(rtl::TStream& s) : FStream(s) {}
-    void Bytes(const void* p, size_t n) { FStream.Write(p, n); }
-    void U8(uint8_t v) { Bytes(&v, 1); }
-    void U16(uint16_t v)
-    {
-        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-        Bytes(b, 2);
-    }
-    void U32(uint32_t v)
-    {
-        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        Bytes(b, 4);
-    }
-    void F32(float v)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        U32(bits);
-    }
+namespace hdr = libfile::header;
+namespace rec = libfile::record;
+static_assert(hdr::Size == size_t(TjexOCR::FileHeaderSize) && rec::RecordSize == size_t(TjexOCR::FileRecordSize));
+static_assert(hdr::Magic.Size == sizeof TjexOCR::FileMagic - 1);
 
-private:
-    rtl::TStream& FStream;
-};
+// Little-endian store and load of a field of a header or record buffer.
+void Put(uint8_t* Buffer, libfile::Field F, uint32_t V)
+{
+    for (size_t i = 0; i < F.Size; ++i)
+        Buffer[F.At + i] = uint8_t(V >> (8 * i));
+}
 
-// Little-endian reader: every read reports whether all its bytes arrived, so
-// that nothing is built from bytes that were not read.
+uint32_t Get(const uint8_t* Buffer, libfile::Field F)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < F.Size; ++i)
+        v |= uint32_t(Buffer[F.At + i]) << (8 * i);
+    return v;
+}
+
+// Reads the header field by field, in file order: every read reports whether
+// all its bytes arrived, so that nothing is built from bytes that were not read.
 class Reader {
 public:
     explicit Reader(rtl::TStream& s) : FStream(s) {}
     bool Bytes(void* p, size_t n) { return FStream.Read(p, n) == n; }
-    bool U8(uint8_t& v) { return Bytes(&v, 1); }
-    bool U16(uint16_t& v)
+    template <const libfile::Field& F, typename T>
+    bool Next(T& v)
     {
-        uint8_t b[2];
-        if (!Bytes(b, 2))
+        static_assert(sizeof(T) == F.Size);
+        uint8_t b[F.Size];
+        if (!Bytes(b, F.Size))
             return false;
-        v = uint16_t(b[0] | (b[1] << 8));
-        return true;
-    }
-    bool U32(uint32_t& v)
-    {
-        uint8_t b[4];
-        if (!Bytes(b, 4))
-            return false;
-        v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+        v = T(Get(b, libfile::Field{0, F.Size}));
         return true;
     }
 
 private:
     rtl::TStream& FStream;
 };
-
-uint16_t LE16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t LE32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 bool AcceptedPatternSide(uint16_t v)
 {
@@ -81,39 +61,44 @@ void TjexOCR::SaveToStream(rtl::TStream* Stream)
 {
     if (!Stream)
         return;
-    Writer w(*Stream);
-    w.Bytes(FileMagic, 6);
-    w.U16(FileVersion);
-    w.U8(FMatchMethod);
-    w.U16(FGlyphHeight);
-    w.U16(FGlyphWidth);
-    w.U8(FGlyphColor);
-    w.U8(FBreakCost ? 1 : 0);
-    w.U8(FUseAspect ? 1 : 0);
-    w.U16(FGlyphMinHeight);
-    w.U16(FGlyphMinWidth);
-    w.U16(FGlyphMaxHeight);
-    w.U16(FGlyphMaxWidth);
-    w.U16(FGlyphMinSpace);
-    w.U8(FThreshold);
-    w.U8(0);
-    w.U16(FThresholdLevel);
-    w.U16(FThresholdLevel);
-    w.U32(uint32_t(FGlyphList.Count()));
+    uint8_t h[hdr::Size] = {};
+    std::memcpy(h + hdr::Magic.At, FileMagic, hdr::Magic.Size);
+    Put(h, hdr::Version, FileVersion);
+    Put(h, hdr::MatchMethod, FMatchMethod);
+    Put(h, hdr::GlyphHeight, FGlyphHeight);
+    Put(h, hdr::GlyphWidth, FGlyphWidth);
+    Put(h, hdr::GlyphColor, FGlyphColor);
+    Put(h, hdr::BreakCost, FBreakCost ? 1 : 0);
+    Put(h, hdr::UseAspect, FUseAspect ? 1 : 0);
+    Put(h, hdr::GlyphMinHeight, FGlyphMinHeight);
+    Put(h, hdr::GlyphMinWidth, FGlyphMinWidth);
+    Put(h, hdr::GlyphMaxHeight, FGlyphMaxHeight);
+    Put(h, hdr::GlyphMaxWidth, FGlyphMaxWidth);
+    Put(h, hdr::GlyphMinSpace, FGlyphMinSpace);
+    Put(h, hdr::Threshold, FThreshold);
+    Put(h, hdr::LevelCopy, FThresholdLevel);
+    Put(h, hdr::ThresholdLevel, FThresholdLevel);
+    Put(h, hdr::GlyphCount, uint32_t(FGlyphList.Count()));
+    // The stream's acceptance is not checked here; SaveToFile compares the
+    // bytes written with what was meant.
+    Stream->Write(h, sizeof h);
     for (int i = 0; i < FGlyphList.Count(); ++i) {
         const TjexGlyph& g = FGlyphList.Items(i).Record;
-        w.U16(uint16_t(g.Identifier));
-        w.U16(g.Group);
-        w.U16(g.Height);
-        w.U16(g.Width);
-        w.U32(g.Size);
-        w.U16(g.yPos);
-        w.U16(g.Reservedw1);
-        w.U16(g.Reservedw2);
-        w.U16(0);
-        w.U32(g.Reserved);
-        w.F32(g.Aspect);
-        w.Bytes(g.Pattern, g.Size);
+        uint8_t r[rec::RecordSize] = {};
+        Put(r, rec::Identifier, uint16_t(g.Identifier));
+        Put(r, rec::Group, g.Group);
+        Put(r, rec::Height, g.Height);
+        Put(r, rec::Width, g.Width);
+        Put(r, rec::Size, g.Size);
+        Put(r, rec::YPos, g.yPos);
+        Put(r, rec::Reservedw1, g.Reservedw1);
+        Put(r, rec::Reservedw2, g.Reservedw2);
+        Put(r, rec::Reserved, g.Reserved);
+        uint32_t aspectBits;
+        std::memcpy(&aspectBits, &g.Aspect, 4);
+        Put(r, rec::Aspect, aspectBits);
+        Stream->Write(r, sizeof r);
+        Stream->Write(g.Pattern, g.Size);
     }
 }
 
@@ -123,11 +108,11 @@ void TjexOCR::LoadFromStream(rtl::TStream* Stream)
     if (!Stream)
         return;
     Reader r(*Stream);
-    char magic[6];
-    if (!r.Bytes(magic, 6) || std::memcmp(magic, FileMagic, 6) != 0)
+    char magic[hdr::Magic.Size];
+    if (!r.Bytes(magic, sizeof magic) || std::memcmp(magic, FileMagic, sizeof magic) != 0)
         return;
     uint16_t version = 0;
-    if (!r.U16(version) || version < 100)
+    if (!r.Next<hdr::Version>(version) || version < 100)
         return;
 
     // Header fields are stored one by one as they arrive: a stream that ends
@@ -149,49 +134,49 @@ void TjexOCR::ReadSettingsAndGlyphs(rtl::TStream& Stream)
     Reader r(Stream);
     uint8_t u8 = 0;
     uint16_t u16 = 0;
-    if (!r.U8(u8)) return;
+    if (!r.Next<hdr::MatchMethod>(u8)) return;
     FMatchMethod = TjexGlyphMatch(u8);
     if (FMatchMethod == OMM_ALLPIXELS)
         FMatchMethodProc = &TjexOCR::MatchPixels;
     else if (FMatchMethod == OMM_FEATUREPIXELS)
         FMatchMethodProc = &TjexOCR::MatchPixelFeature;
-    if (!r.U16(u16)) return;
+    if (!r.Next<hdr::GlyphHeight>(u16)) return;
     if (AcceptedPatternSide(u16)) FGlyphHeight = u16;
-    if (!r.U16(u16)) return;
+    if (!r.Next<hdr::GlyphWidth>(u16)) return;
     if (AcceptedPatternSide(u16)) FGlyphWidth = u16;
-    if (!r.U8(u8)) return;
+    if (!r.Next<hdr::GlyphColor>(u8)) return;
     FGlyphColor = TjexGlyphColor(u8);
-    if (!r.U8(u8)) return;
+    if (!r.Next<hdr::BreakCost>(u8)) return;
     FBreakCost = u8 != 0;
-    if (!r.U8(u8)) return;
+    if (!r.Next<hdr::UseAspect>(u8)) return;
     FUseAspect = u8 != 0;
-    if (!r.U16(u16)) return;
+    if (!r.Next<hdr::GlyphMinHeight>(u16)) return;
     FGlyphMinHeight = u16;
-    if (!r.U16(u16)) return;
+    if (!r.Next<hdr::GlyphMinWidth>(u16)) return;
     FGlyphMinWidth = u16;
-    if (!r.U16(u16)) return;
+    if (!r.Next<hdr::GlyphMaxHeight>(u16)) return;
     FGlyphMaxHeight = u16;
-    if (!r.U16(u16)) return;
+    if (!r.Next<hdr::GlyphMaxWidth>(u16)) return;
     FGlyphMaxWidth = u16;
-    if (!r.U16(u16)) return;
+    if (!r.Next<hdr::GlyphMinSpace>(u16)) return;
     FGlyphMinSpace = u16;
-    if (!r.U8(u8)) return;
+    if (!r.Next<hdr::Threshold>(u8)) return;
     FThreshold = TjexThreshold(u8);
-    if (!r.U8(u8)) return; // reserved
-    if (!r.U16(u16)) return; // first level copy, superseded by the second
-    if (!r.U16(u16)) return;
+    if (!r.Next<hdr::Reserved>(u8)) return;
+    if (!r.Next<hdr::LevelCopy>(u16)) return; // superseded by the level after it
+    if (!r.Next<hdr::ThresholdLevel>(u16)) return;
     FThresholdLevel = u16;
     uint32_t rawCount = 0;
-    if (!r.U32(rawCount)) return;
+    if (!r.Next<hdr::GlyphCount>(rawCount)) return;
     const int32_t count = int32_t(rawCount);
 
     // The count is not trusted for any allocation: entries are read one at a
     // time until the count is reached or the stream runs out.
     for (int32_t i = 0; i < count; ++i) {
-        uint8_t rec[FileRecordSize];
-        if (!r.Bytes(rec, sizeof rec))
+        uint8_t raw[rec::RecordSize];
+        if (!r.Bytes(raw, sizeof raw))
             return;
-        const uint32_t size = LE32(rec + 8);
+        const uint32_t size = Get(raw, rec::Size);
         if (size == 0)
             continue;
         // A pattern larger than what the stream still holds cannot be read;
@@ -200,16 +185,16 @@ void TjexOCR::ReadSettingsAndGlyphs(rtl::TStream& Stream)
             return;
         auto entry = std::make_unique<detail::GlyphEntry>();
         TjexGlyph& g = entry->Record;
-        g.Identifier = char16_t(LE16(rec + 0));
-        g.Group = LE16(rec + 2);
-        g.Height = LE16(rec + 4);
-        g.Width = LE16(rec + 6);
+        g.Identifier = char16_t(Get(raw, rec::Identifier));
+        g.Group = uint16_t(Get(raw, rec::Group));
+        g.Height = uint16_t(Get(raw, rec::Height));
+        g.Width = uint16_t(Get(raw, rec::Width));
         g.Size = size;
-        g.yPos = LE16(rec + 12);
-        g.Reservedw1 = LE16(rec + 14);
-        g.Reservedw2 = LE16(rec + 16);
-        g.Reserved = LE32(rec + 20);
-        const uint32_t aspectBits = LE32(rec + 24);
+        g.yPos = uint16_t(Get(raw, rec::YPos));
+        g.Reservedw1 = uint16_t(Get(raw, rec::Reservedw1));
+        g.Reservedw2 = uint16_t(Get(raw, rec::Reservedw2));
+        g.Reserved = Get(raw, rec::Reserved);
+        const uint32_t aspectBits = Get(raw, rec::Aspect);
         std::memcpy(&g.Aspect, &aspectBits, 4);
         entry->Block = std::make_unique<uint8_t[]>(size);
         if (!r.Bytes(entry->Block.get(), size))
@@ -258,9 +243,9 @@ void TjexOCR::SaveToFile(const std::string& FileName)
     SaveToStream(stream.get());
     // A short write (a full disk, a file size limit) must not pass for a
     // saved library: the file on disk is incomplete.
-    uint64_t expected = FileHeaderSize;
+    uint64_t expected = hdr::Size;
     for (int i = 0; i < FGlyphList.Count(); ++i)
-        expected += FileRecordSize + uint64_t(FGlyphList.Items(i).Record.Size);
+        expected += rec::RecordSize + uint64_t(FGlyphList.Items(i).Record.Size);
     if (uint64_t(stream->Position() - start) != expected)
         FError = EC_WRITEFILE;
     CloseFile(stream);

@@ -3,6 +3,7 @@
 
 #include "BuiltinLibrary.h"
 #include "jexImageIO.h"
+#include "jexLibraryFileLayout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,8 +27,10 @@ uint32_t Le32(std::span<const uint8_t> D, size_t At)
     throw io::FileError(Name + ": not a glyph library (" + Reason + ")");
 }
 
-constexpr size_t HeaderSize = size_t(TjexOCR::FileHeaderSize);
-constexpr size_t RecordSize = size_t(TjexOCR::FileRecordSize);
+namespace hdr = libfile::header;
+namespace rec = libfile::record;
+constexpr size_t HeaderSize = hdr::Size;
+constexpr size_t RecordSize = rec::RecordSize;
 
 } // namespace
 
@@ -35,15 +38,15 @@ LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Nam
 {
     if (Data.empty())
         NotALibrary(Name, "empty file");
-    if (Data.size() < 6 || std::memcmp(Data.data(), TjexOCR::FileMagic, 6) != 0)
+    if (Data.size() < hdr::Magic.End() || std::memcmp(Data.data(), TjexOCR::FileMagic, hdr::Magic.Size) != 0)
         NotALibrary(Name, "no \"jexOCR\" signature");
     if (Data.size() < HeaderSize)
         NotALibrary(Name, "truncated header");
     LibraryLayout Layout;
-    Layout.Version = Le16(Data, 6);
+    Layout.Version = Le16(Data, hdr::Version.At);
     if (Layout.Version < 100)
         NotALibrary(Name, "version " + std::to_string(Layout.Version) + " is too old");
-    const auto Count = int32_t(Le32(Data, 32));
+    const auto Count = int32_t(Le32(Data, hdr::GlyphCount.At));
     if (Count > TjexOCR::MaxGlyphs)
         NotALibrary(Name, std::to_string(Count) + " glyphs, at most " + std::to_string(TjexOCR::MaxGlyphs));
     // Every entry needs its record, so a count the file cannot hold is found
@@ -58,11 +61,11 @@ LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Nam
             NotALibrary(Name, "truncated in glyph " + std::to_string(I + 1));
         LibraryEntry E;
         E.Offset = At;
-        E.Identifier = char16_t(Le16(Data, At));
-        E.Group = Le16(Data, At + 2);
-        E.Height = Le16(Data, At + 4);
-        E.Width = Le16(Data, At + 6);
-        E.Size = Le32(Data, At + 8);
+        E.Identifier = char16_t(Le16(Data, At + rec::Identifier.At));
+        E.Group = Le16(Data, At + rec::Group.At);
+        E.Height = Le16(Data, At + rec::Height.At);
+        E.Width = Le16(Data, At + rec::Width.At);
+        E.Size = Le32(Data, At + rec::Size.At);
         At += RecordSize;
         if (Data.size() - At < E.Size)
             NotALibrary(Name, "truncated in glyph " + std::to_string(I + 1));
@@ -114,7 +117,7 @@ std::vector<uint8_t> KeepCharacters(std::span<const uint8_t> Data, const std::u1
         ++Kept;
     }
     for (int B = 0; B < 4; ++B)
-        Out[32 + size_t(B)] = uint8_t(Kept >> (8 * B));
+        Out[hdr::GlyphCount.At + size_t(B)] = uint8_t(Kept >> (8 * B));
     return Out;
 }
 
