@@ -129,7 +129,7 @@ uint16_t PageLevel(TjexOCR& Ocr, const FontRenderer& Font, const std::u32string&
 // Draws, segments and trains every character; the settings it changes for
 // its walk are put back on the way out.
 FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const FontTrainingOptions& Options,
-                                   const std::u32string& Chars, const std::vector<int>& Shifts)
+                                   const std::u32string& Chars, const std::vector<RenderStyle>& Drawings)
 {
     FontTrainingResult Result;
     const SettingsGuard Guard(Ocr);
@@ -179,7 +179,12 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
     // one glyph under Identifier; false when the drawing holds no ink at all.
     const auto Draw = [&](const std::u32string& Text, char16_t Identifier, char32_t GroupChar, size_t Variant,
                           bool& Present, std::string& Reason) {
-        Style.SubpixelShift = Shifts[Variant / Levels.size()];
+        const RenderStyle& Drawn = Drawings[Variant / Levels.size()];
+        Style.SubpixelShift = Drawn.SubpixelShift;
+        Style.SubpixelShiftY = Drawn.SubpixelShiftY;
+        Style.Hint = Drawn.Hint;
+        Style.Gamma = Drawn.Gamma;
+        Style.Embolden = Drawn.Embolden;
         Ocr.SetThresholdLevel(uint16_t(Levels[Variant % Levels.size()]));
         const RenderedText R = Font.Render(Text, Style);
         if (R.Chars.empty() || !R.Chars[0].HasInk) {
@@ -252,7 +257,7 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
             }
             bool Present = false;
             std::string Reason;
-            for (size_t Variant = 0; Variant < Shifts.size() * Levels.size(); ++Variant)
+            for (size_t Variant = 0; Variant < Drawings.size() * Levels.size(); ++Variant)
                 if (!Draw(std::u32string(1, C), char16_t(C), C, Variant, Present, Reason))
                     break;
             if (Present)
@@ -282,7 +287,7 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
                     continue;
                 bool Present = false;
                 std::string Reason;
-                for (size_t Variant = 0; Variant < Shifts.size() * Levels.size(); ++Variant)
+                for (size_t Variant = 0; Variant < Drawings.size() * Levels.size(); ++Variant)
                     if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs ||
                         !Draw(std::u32string{A, B}, *Code, A, Variant, Present, Reason))
                         break;
@@ -304,10 +309,22 @@ FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const F
         if (C > 0xFFFF)
             throw OptionError(DescribeChar(C) + " cannot be trained: a glyph library holds characters of one "
                              "UTF-16 unit only");
-    std::vector<int> Shifts = Options.Shifts.empty() ? std::vector<int>{0} : Options.Shifts;
+    // Every look at every shift: the drawings of each character.
+    std::vector<RenderStyle> Drawings;
+    for (const RenderLook& Look : Options.Looks.empty() ? std::vector<RenderLook>{{}} : Options.Looks)
+        for (const int Y : Options.ShiftsY.empty() ? std::vector<int>{0} : Options.ShiftsY)
+            for (const int X : Options.Shifts.empty() ? std::vector<int>{0} : Options.Shifts) {
+                RenderStyle S;
+                S.SubpixelShift = X;
+                S.SubpixelShiftY = Y;
+                S.Hint = Look.Hint;
+                S.Gamma = Look.Gamma;
+                S.Embolden = Look.Embolden;
+                Drawings.push_back(S);
+            }
 
     const uint16_t OldMinWidth = Ocr.GlyphMinWidth(), OldMinHeight = Ocr.GlyphMinHeight();
-    FontTrainingResult Result = TrainCharacters(Ocr, Font, Options, Chars, Shifts);
+    FontTrainingResult Result = TrainCharacters(Ocr, Font, Options, Chars, Drawings);
     Ocr.SetGlyphMinWidth(Result.SmallestWidth ? uint16_t(std::min<int>(OldMinWidth, Result.SmallestWidth))
                                               : OldMinWidth);
     Ocr.SetGlyphMinHeight(Result.SmallestHeight

@@ -13,6 +13,14 @@
 
 namespace jex::reader {
 
+// One way a program draws text with FreeType: its hinting, gamma and stem
+// darkening (RenderStyle).
+struct RenderLook {
+    Hinting Hint = Hinting::Native;
+    double Gamma = 1.0;
+    int Embolden = 0;
+};
+
 struct FontTrainingOptions {
     std::u32string Chars;   // the characters to train; empty: DefaultFontChars()
     int Group = -1;         // a TjexGlyphGroup for every glyph; -1: by character class
@@ -22,6 +30,10 @@ struct FontTrainingOptions {
     // DejaVu Sans 16 px reads 88% right trained at one phase, 95% at four;
     // 12 px read at --scale 2, 77% and 95%.
     std::vector<int> Shifts{0, 16, 32, 48};
+    // Vertical sub-pixel shifts (1/64 pixel), each drawn at every horizontal one.
+    std::vector<int> ShiftsY{0};
+    // The ways of drawing, each at every shift and level.
+    std::vector<RenderLook> Looks{RenderLook{}};
     int Scale = 1;          // enlarge each drawing by this factor, as reading with --scale does
     // Threshold levels, as offsets from the level a page of the font gets, to
     // binarise each drawing at: a page's automatic level depends on its text,

@@ -28,34 +28,49 @@ struct FontOptions {
     std::string Group = "auto";
     bool Replace = false;
     int Shifts = 4;
+    int ShiftsY = 1;
+    std::string Hinting = "native";
+    std::string Gammas = "1";
+    std::string Embolden = "0";
     bool Pairs = false;
     int Scale = 1;
     std::string Levels;
     bool Quiet = false;
 };
 
-// Comma-separated whole numbers from Min to Max; anything else is a usage
-// error that quotes the item and names what was expected.
-std::vector<int> ParseIntList(const std::string& Text, int Min, int Max, const std::string& Option,
-                              const std::string& What)
+// Comma-separated numbers from Min to Max, each read by Read (which returns
+// how many characters it used); anything else is a usage error that quotes
+// the item and names what was expected.
+template <typename T, typename Reader>
+std::vector<T> ParseNumbers(const std::string& Text, T Min, T Max, const std::string& Option, const std::string& What,
+                            Reader Read)
 {
-    std::vector<int> Values;
+    std::vector<T> Values;
     std::stringstream In(Text);
     std::string Item;
     while (std::getline(In, Item, ',')) {
         size_t Used = 0;
-        int Value = 0;
+        T Value{};
         try {
-            Value = std::stoi(Item, &Used);
+            Value = Read(Item, Used);
         } catch (const std::exception&) {
             Used = 0;
         }
-        if (Item.empty() || Used != Item.size() || Value < Min || Value > Max)
-            throw UsageError(Option + ": \"" + Item + "\" is not " + What + " from " + std::to_string(Min) +
-                             " to " + std::to_string(Max));
+        if (Item.empty() || Used != Item.size() || !(Value >= Min && Value <= Max)) {
+            std::ostringstream Range;
+            Range << Min << " to " << Max;
+            throw UsageError(Option + ": \"" + Item + "\" is not " + What + " from " + Range.str());
+        }
         Values.push_back(Value);
     }
     return Values;
+}
+
+std::vector<int> ParseIntList(const std::string& Text, int Min, int Max, const std::string& Option,
+                              const std::string& What)
+{
+    return ParseNumbers<int>(Text, Min, Max, Option, What,
+                             [](const std::string& Item, size_t& Used) { return std::stoi(Item, &Used); });
 }
 
 std::vector<int> ParseSizes(const std::string& Text)
@@ -77,6 +92,38 @@ void ParseGlyphSize(const std::string& Text, int& Width, int& Height)
                          std::to_string(TjexOCR::MaxFilePatternSide));
     Width = int(W);
     Height = int(H);
+}
+
+// Comma-separated hinting modes.
+std::vector<Hinting> ParseHinting(const std::string& Text)
+{
+    std::vector<Hinting> Modes;
+    std::stringstream In(Text);
+    for (std::string Item; std::getline(In, Item, ',');) {
+        if (Item == "native")
+            Modes.push_back(Hinting::Native);
+        else if (Item == "none")
+            Modes.push_back(Hinting::None);
+        else if (Item == "light")
+            Modes.push_back(Hinting::Light);
+        else if (Item == "auto")
+            Modes.push_back(Hinting::Auto);
+        else
+            throw UsageError("--hinting: no hinting \"" + Item + "\" (native, none, light, auto)");
+    }
+    if (Modes.empty())
+        throw UsageError("--hinting: give native, none, light or auto");
+    return Modes;
+}
+
+// Comma-separated gammas from 0.25 to 4.
+std::vector<double> ParseGammas(const std::string& Text)
+{
+    std::vector<double> Values = ParseNumbers<double>(
+        Text, 0.25, 4.0, "--gamma", "a gamma", [](const std::string& Item, size_t& Used) { return std::stod(Item, &Used); });
+    if (Values.empty())
+        throw UsageError("--gamma: give a gamma");
+    return Values;
 }
 
 int ParseGroup(const std::string& Name)
@@ -112,6 +159,17 @@ int RunFont(const FontOptions& O)
     Training.Shifts.clear();
     for (int I = 0; I < O.Shifts; ++I)
         Training.Shifts.push_back(I * 64 / O.Shifts);
+    Training.ShiftsY.clear();
+    for (int I = 0; I < O.ShiftsY; ++I)
+        Training.ShiftsY.push_back(I * 64 / O.ShiftsY);
+    const std::vector<int> Embolden = ParseIntList(O.Embolden, 0, 64, "--embolden", "a widening in 1/64 pixel");
+    if (Embolden.empty())
+        throw UsageError("--embolden: give a widening");
+    Training.Looks.clear();
+    for (const Hinting Hint : ParseHinting(O.Hinting))
+        for (const double Gamma : ParseGammas(O.Gammas))
+            for (const int Widen : Embolden)
+                Training.Looks.push_back({Hint, Gamma, Widen});
 
     TjexOCR Ocr;
     if (!O.Append.empty())
@@ -194,6 +252,22 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
     Cmd->add_option("--shifts", O->Shifts, "Sub-pixel positions to draw each character at (default 4)")
         ->type_name("N")
         ->check(CLI::Range(1, 8));
+    Cmd->add_option("--vshifts", O->ShiftsY,
+                    "Vertical sub-pixel positions to draw each character at, each at every --shifts one "
+                    "(default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 8));
+    Cmd->add_option("--hinting", O->Hinting,
+                    "How FreeType fits the outlines to the pixels, as page renderers ask it: native (the font's "
+                    "hints), none, light, auto (the auto-hinter); several as native,light (default native)")
+        ->type_name("MODES");
+    Cmd->add_option("--gamma", O->Gammas,
+                    "Draw edge pixels as coverage^(1/GAMMA), as renderers that blend in linear light or boost text "
+                    "contrast do; several as 1,1.8 (default 1)")
+        ->type_name("GAMMAS");
+    Cmd->add_option("--embolden", O->Embolden,
+                    "Widen the outlines by this many 1/64 pixel (stem darkening); several as 0,16 (default 0)")
+        ->type_name("N[,N...]");
     Cmd->add_option("--scale", O->Scale, "Enlarge the drawings as reading with --scale N does")
         ->type_name("N")
         ->check(CLI::Range(1, 16));
