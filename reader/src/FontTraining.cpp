@@ -6,6 +6,7 @@
 #include "ReaderError.h"
 #include "jexImageIO.h"
 #include "Reading.h"
+#include "Training.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,17 +22,6 @@ std::u32string DefaultFontChars()
            U"ETAOINSHRDLCUMWFGYPBVKJXQZ"
            U"0123456789"
            U".,'\"-?!:;()/&%$#@*+=<>[]{}_|\\^`~";
-}
-
-TjexGlyphGroup GroupOfChar(char32_t C)
-{
-    if (C >= U'0' && C <= U'9')
-        return OGG_DIGITS;
-    if (C >= U'A' && C <= U'Z')
-        return OGG_UPPERCASE;
-    if (C >= U'a' && C <= U'z')
-        return OGG_LOWERCASE;
-    return OGG_SPECIAL;
 }
 
 namespace {
@@ -216,7 +206,7 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
         const TRect Rect = Found[0];
         if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
             throw io::FileError("the glyph library is full (" + std::to_string(TjexOCR::MaxGlyphs) + " glyphs)");
-        const TjexGlyphGroup Group = Options.Group >= 0 ? TjexGlyphGroup(Options.Group) : GroupOfChar(GroupChar);
+        const TjexGlyphGroup Group = Options.Group >= 0 ? TjexGlyphGroup(Options.Group) : GroupOf(GroupChar);
         Duplicate = {};
         Current = Identifier;
         const int Index = Ocr.AddGlyph(Identifier, Group, Rect);

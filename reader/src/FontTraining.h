@@ -70,9 +70,6 @@ struct FontTrainingResult {
 // keeps it (exact duplicates are refused), so 'l' wins over 'I' and '|'.
 std::u32string DefaultFontChars();
 
-// OGG_DIGITS, OGG_UPPERCASE, OGG_LOWERCASE or OGG_SPECIAL.
-TjexGlyphGroup GroupOfChar(char32_t C);
-
 // Trains Font's characters into Ocr under Ocr's settings (pattern size, match
 // method, polarity, thresholding, duplicate rule). Ocr's minimum glyph sizes
 // are lowered where needed so that the smallest glyphs trained here are read

@@ -34,7 +34,10 @@ std::vector<WordPairing> PairWords(const std::vector<std::vector<TRect>>& ImageL
 // the walk (a line that yields no glyph is not one).
 std::vector<std::vector<TRect>> WalkGlyphs(TjexOCR& Ocr);
 
-// The glyph group a character belongs to when none is given.
+// The glyph group a character is trained in when none is given, by train
+// and by font alike: digits, uppercase and lowercase for ASCII digits and
+// letters, special for the other ASCII characters, and all for the rest,
+// whose class is not known here ('é' is no special character).
 TjexGlyphGroup GroupOf(char32_t Character);
 
 } // namespace jex::reader

@@ -3,12 +3,12 @@
 #include "Command.h"
 #include "FontRender.h"
 #include "FontTraining.h"
+#include "PatternSize.h"
 #include "jexImageIO.h"
 #include "LibraryFile.h"
 
 #include "jexOCR.h"
 
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -80,18 +80,6 @@ std::vector<int> ParseSizes(const std::string& Text)
     if (Sizes.empty())
         throw UsageError("--size: give a pixel size");
     return Sizes;
-}
-
-void ParseGlyphSize(const std::string& Text, int& Width, int& Height)
-{
-    unsigned W = 0, H = 0;
-    char X = 0, Extra = 0;
-    if (std::sscanf(Text.c_str(), "%u%c%u%c", &W, &X, &H, &Extra) != 3 || (X != 'x' && X != 'X') || W < 3 ||
-        H < 3 || W > TjexOCR::MaxFilePatternSide || H > TjexOCR::MaxFilePatternSide)
-        throw UsageError("--glyph-size: \"" + Text + "\" is not WIDTHxHEIGHT with sides from 3 to " +
-                         std::to_string(TjexOCR::MaxFilePatternSide));
-    Width = int(W);
-    Height = int(H);
 }
 
 // Comma-separated hinting modes.
@@ -178,14 +166,13 @@ int RunFont(const FontOptions& O)
     // 'i' and 'l', 'c' and 'e' at the sizes fonts are read at.
     const std::string GlyphSize = !O.GlyphSize.empty() ? O.GlyphSize : O.Append.empty() ? "8x12" : "";
     if (!GlyphSize.empty()) {
-        int W = 0, H = 0;
-        ParseGlyphSize(GlyphSize, W, H);
+        const auto [W, H] = ParsePatternSize(GlyphSize);
         if (!O.Append.empty() && Ocr.NoGlyph() > 0 && (W != Ocr.GlyphWidth() || H != Ocr.GlyphHeight()))
             throw UsageError("--glyph-size " + GlyphSize + " differs from the " +
                              std::to_string(Ocr.GlyphWidth()) + "x" + std::to_string(Ocr.GlyphHeight()) +
                              " patterns of " + O.Append);
-        Ocr.SetGlyphWidth(uint16_t(W));
-        Ocr.SetGlyphHeight(uint16_t(H));
+        Ocr.SetGlyphWidth(W);
+        Ocr.SetGlyphHeight(H);
     }
     if (!O.Match.empty()) {
         const TjexGlyphMatch Method = O.Match == "all" ? OMM_ALLPIXELS : OMM_FEATUREPIXELS;

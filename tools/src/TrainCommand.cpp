@@ -4,6 +4,7 @@
 #include "GlyphPairs.h"
 #include "jexImageIO.h"
 #include "LibraryFile.h"
+#include "PatternSize.h"
 #include "ReadOptions.h"
 #include "Reading.h"
 #include "SheetTraining.h"
@@ -11,7 +12,6 @@
 #include "Utf.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iostream>
 #include <map>
 
@@ -41,20 +41,6 @@ const std::map<std::string, TjexGlyphGroup>& Groups()
     return Map;
 }
 
-std::string CheckGlyphSize(const std::string& Text)
-{
-    const size_t X = Text.find('x');
-    int W = 0, H = 0;
-    const char* B = Text.data();
-    const char* E = B + Text.size();
-    if (X != std::string::npos && std::from_chars(B, B + X, W).ptr == B + X && X > 0 &&
-        std::from_chars(B + X + 1, E, H).ptr == E && X + 1 < Text.size() && W >= 3 && H >= 3 &&
-        W <= TjexOCR::MaxFilePatternSide && H <= TjexOCR::MaxFilePatternSide)
-        return {};
-    return "--glyph-size takes WIDTHxHEIGHT, each from 3 to " + std::to_string(TjexOCR::MaxFilePatternSide) +
-           ", not \"" + Text + "\"";
-}
-
 int Run(const TrainOptions& O)
 {
     if (O.Image == "-" && O.TextFile == "-")
@@ -74,9 +60,7 @@ int Run(const TrainOptions& O)
     // too much of the shapes of small letters.
     const std::string GlyphSize = !O.GlyphSize.empty() ? O.GlyphSize : O.Append.empty() ? "8x12" : "";
     if (!GlyphSize.empty()) {
-        const size_t X = GlyphSize.find('x');
-        const auto W = uint16_t(std::stoi(GlyphSize.substr(0, X)));
-        const auto H = uint16_t(std::stoi(GlyphSize.substr(X + 1)));
+        const auto [W, H] = ParsePatternSize(GlyphSize);
         // Glyphs of two pattern sizes in one library compare badly with each other.
         if (!O.Append.empty() && Ocr.NoGlyph() > 0 && (W != Ocr.GlyphWidth() || H != Ocr.GlyphHeight()))
             throw UsageError("--glyph-size " + O.GlyphSize + " differs from the " +
@@ -130,7 +114,16 @@ const CommandRegistrar Registrar("train", [](CLI::App& App, ToolContext& Context
         ->type_name("LIBRARY");
     Cmd->add_option("--glyph-size", O->GlyphSize, "Pattern size of a new library (default 8x12)")
         ->type_name("WxH")
-        ->check(CLI::Validator(CheckGlyphSize, "", "glyph size"));
+        ->check(CLI::Validator(
+            [](const std::string& Text) {
+                try {
+                    ParsePatternSize(Text);
+                    return std::string();
+                } catch (const UsageError& E) {
+                    return std::string(E.what());
+                }
+            },
+            "", "glyph size"));
     Cmd->add_option("--match", O->Match, "Matching method (default feature)")
         ->check(CLI::IsMember({"all", "feature"}))
         ->type_name("all|feature");
