@@ -261,6 +261,11 @@ TEST(Font, ErrorsWriteNothing)
         {{"font", "DejaVu Sans", "--size", "16", "--glyph-size", "2x9"}, 2, "--glyph-size"},
         {{"font", "DejaVu Sans", "--size", "16", "--group", "vowels"}, 2, "--group"},
         {{"font", "DejaVu Sans", "--size", "16", "--level-offsets", "1,,2"}, 2, "--level-offsets"},
+        {{"font", "DejaVu Sans", "--size", "16", "--hinting", "native,slight"}, 2, "--hinting: no hinting"},
+        {{"font", "DejaVu Sans", "--size", "16", "--gamma", "0"}, 2, "--gamma"},
+        {{"font", "DejaVu Sans", "--size", "16", "--gamma", "1,nan"}, 2, "--gamma"},
+        {{"font", "DejaVu Sans", "--size", "16", "--embolden", "65"}, 2, "--embolden"},
+        {{"font", "DejaVu Sans", "--size", "16", "--vshifts", "9"}, 2, "--vshifts"},
         {{"font", "DejaVu Sans", "--size", "16", "--chars", "\xF0\x9F\x98\x80"}, 2, "one UTF-16 unit"},
         {{"font", "DejaVu Sans", "--size", "16", "--chars", "\xE4\xB8\xAD"}, 1, "no character came out"},
         {{"font", "DejaVu Sans", "--size", "16", "--chars", "\xFF"}, 1, "UTF-8"},
@@ -273,4 +278,28 @@ TEST(Font, ErrorsWriteNothing)
                                                             << R.Err;
         EXPECT_EQ(ReadFileText(Out), "old library bytes") << testing::PrintToString(C.Args);
     }
+}
+
+TEST(Font, EveryWayOfDrawingAddsTheGlyphsItDrawsDifferently)
+{
+    // Each way of drawing adds what it draws differently and no copies: the
+    // plain library's glyphs stay, and drawing the same way twice adds nothing.
+    TempDir Dir;
+    auto Glyphs = [&](const std::vector<std::string>& Extra) {
+        std::vector<std::string> Args = {"font", "DejaVu Sans", "--size", "12", "--chars", "aegimst", "-o",
+                                         Dir.File("l")};
+        Args.insert(Args.end(), Extra.begin(), Extra.end());
+        const auto R = RunTool(Args);
+        EXPECT_EQ(R.Status, 0) << R.Err;
+        const auto Info = RunTool({"library", "info", Dir.File("l")}).Out;
+        const auto At = Info.find("glyphs:");
+        return At == std::string::npos ? -1 : std::stoi(Info.substr(At + 7));
+    };
+    const int Plain = Glyphs({});
+    ASSERT_GT(Plain, 0);
+    EXPECT_EQ(Glyphs({"--hinting", "native,native"}), Plain);
+    for (const std::vector<std::string>& Extra : std::vector<std::vector<std::string>>{
+             {"--hinting", "native,none"}, {"--hinting", "native,light"}, {"--hinting", "native,auto"},
+             {"--gamma", "1,2"}, {"--embolden", "0,24"}, {"--vshifts", "2"}})
+        EXPECT_GT(Glyphs(Extra), Plain) << testing::PrintToString(Extra);
 }
