@@ -54,11 +54,19 @@ std::vector<std::string> ExpandLists(const std::vector<std::string>& Names)
     return Out;
 }
 
-// What one image gave: its formatted output, or the line that says why not.
+// What one image file gave: its pages as read, in order, and the line that
+// says why the rest of it (or all of it) could not be read.
 struct Outcome {
-    std::string Text;
+    std::vector<Page> Pages;
     std::string Error;
 };
+
+// How messages name page Index (from 0) of a file of Count pages: not at all
+// when it is the only one.
+std::string PageName(size_t Index, size_t Count)
+{
+    return Count > 1 || Index > 0 ? ": page " + std::to_string(Index + 1) : std::string();
+}
 
 int Run(const ReadCommandOptions& O)
 {
@@ -82,12 +90,17 @@ int Run(const ReadCommandOptions& O)
         for (size_t I = Next++; I < Images.size(); I = Next++) {
             Outcome R;
             try {
-                const auto Image = LoadImageFile(Images[I]);
-                try {
-                    R.Text = Writer->Write(BuildPage(Reader.Read(*Image)), PageSource{Images[I], int(I) + 1, 1});
-                } catch (const ToolError& E) {
-                    R.Error = (Images[I] == "-" ? std::string("standard input") : Images[I]) + ": " + E.what();
-                }
+                // Each page is read as soon as it is decoded: one page's
+                // pixels are held at a time.
+                LoadImagePages(Images[I], [&](std::unique_ptr<TjexImage> Image, size_t Index, size_t Count) {
+                    try {
+                        R.Pages.push_back(BuildPage(Reader.Read(*Image)));
+                    } catch (const ToolError& E) {
+                        throw ToolError((Images[I] == "-" ? std::string("standard input") : Images[I]) +
+                                        PageName(Index, Count) + ": " + E.what());
+                    }
+                    return true;
+                });
             } catch (const ToolError& E) {
                 R.Error = E.what();
             } catch (const std::bad_alloc&) {
@@ -121,6 +134,7 @@ int Run(const ReadCommandOptions& O)
     Emit(Writer->Begin());
     int Status = ExitOk;
     bool Emitted = false;
+    int PageNumber = 0; // of the pages written, over all files
     for (size_t I = 0; I < Images.size(); ++I) {
         Outcome R;
         {
@@ -129,14 +143,16 @@ int Run(const ReadCommandOptions& O)
             R = std::move(*Outcomes[I]);
             Outcomes[I].reset();
         }
+        // The pages read before a damaged one are kept.
+        for (size_t P = 0; P < R.Pages.size(); ++P) {
+            if (Emitted)
+                Emit(Writer->Between());
+            Emit(Writer->Write(R.Pages[P], PageSource{Images[I], ++PageNumber, int(P) + 1}));
+            Emitted = true;
+        }
         if (!R.Error.empty()) {
             Bar.Message("jexocr: " + R.Error);
             Status = ExitFailed;
-        } else {
-            if (Emitted)
-                Emit(Writer->Between());
-            Emit(R.Text);
-            Emitted = true;
         }
         Bar.Step();
     }
@@ -151,7 +167,7 @@ int Run(const ReadCommandOptions& O)
 const CommandRegistrar Registrar("read", [](CLI::App& App, ToolContext& Context) {
     auto O = std::make_shared<ReadCommandOptions>();
     CLI::App* Cmd = App.add_subcommand("read", "Read the text of images");
-    Cmd->add_option("images", O->Images, "Image files (PNG, PNM, BMP); - reads standard input; "
+    Cmd->add_option("images", O->Images, "Image files (PNG, PNM, PAM, BMP, JPEG, TIFF); - reads standard input; "
                                          "@FILE reads the names listed in FILE, one per line")
         ->required()
         ->type_name("IMAGE");
@@ -164,10 +180,12 @@ const CommandRegistrar Registrar("read", [](CLI::App& App, ToolContext& Context)
         ->type_name("JOBS");
     Cmd->add_option("-o,--output", O->Out, "Write the output to this file instead of standard output")
         ->type_name("OUT");
-    Cmd->footer("Text: one line per text line; several images are parted by a form feed.\n"
-                "TSV: Tesseract's columns and levels (page, block, paragraph, line, word).\n"
-                "JSON: one object per image and line of output, with line, word and glyph rectangles.\n"
-                "hOCR and ALTO: one XML document with a page per image.");
+    Cmd->footer("Every page of a TIFF is read, each an output page like an image of its own.\n"
+                "Text: one line per text line; pages are parted by a form feed.\n"
+                "TSV: Tesseract's columns and levels (page, block, paragraph, line, word); pages numbered over the run.\n"
+                "JSON: one object per page and line of output (its file and page in the file), with line, word and\n"
+                "glyph rectangles.\n"
+                "hOCR and ALTO: one XML document with a page per page read.");
     Cmd->callback([O, &Context] { Context.Run = [O] { return Run(*O); }; });
 });
 
