@@ -400,7 +400,7 @@ RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& S
 
     const int64_t W = MaxX - MinX + 2 * int64_t(Margin);
     const int64_t H = MaxY - MinY + 2 * int64_t(Margin);
-    if (W > MaxImageSide || H > MaxImageSide || W * H > MaxImagePixels)
+    if (W > MaxImageSide || H > MaxImageSide || W * H > int64_t(io::MaxImagePixels))
         throw io::FileError("the rendered text would be " + std::to_string(W) + " x " + std::to_string(H) +
                         " pixels, too large");
     const int OffX = int(Margin - MinX);

@@ -74,9 +74,9 @@ class FontRenderer {
 public:
     static constexpr int MinPixelSize = 4;
     static constexpr int MaxPixelSize = 512;
-    // Rendered images larger than this are refused before anything is allocated.
+    // Rendered images with a longer side, or more than io::MaxImagePixels,
+    // are refused before anything is allocated.
     static constexpr int MaxImageSide = 32768;
-    static constexpr int64_t MaxImagePixels = int64_t(1) << 28;
 
     // Opens FontSpec (see ResolveFontFile) at PixelSize pixels per em.
     // Throws io::FileError for a missing or unreadable font or a bad size.
