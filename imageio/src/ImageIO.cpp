@@ -1,5 +1,6 @@
-// Image files: reading whole files, choosing the decoder by the first bytes,
-// size checks shared by the decoders, and atomic file writes.
+// Image files: choosing the decoder by the first bytes and the size checks
+// shared by the decoders (FileRead.cpp and FileWrite.cpp read and write the
+// files).
 #include "jexImageIO.h"
 
 #include "BmpDecode.h"
@@ -8,11 +9,8 @@
 #include "PnmDecode.h"
 #include "TiffDecode.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jex::io {
@@ -31,38 +29,39 @@ std::string Describe(const std::string& Name)
 
 } // namespace
 
-std::vector<uint8_t> ReadWholeFile(const std::string& Path)
+namespace {
+
+thread_local DecodeWatch* CurrentWatch = nullptr;
+
+// Thrown by ProbeImageSize's watch: not a FileError, so that no decoder takes
+// it for a failure of its own.
+struct SizeFound {
+    ImageSize Size;
+};
+
+} // namespace
+
+DecodeWatch::DecodeWatch(std::function<void(int64_t W, int64_t H)> OnSize)
+    : FOnSize(std::move(OnSize)), FPrevious(CurrentWatch)
 {
-    const bool Stdin = Path == "-";
-    const int Fd = Stdin ? STDIN_FILENO : ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0)
-        Fail(Path, std::strerror(errno));
-    struct stat St {};
-    if (::fstat(Fd, &St) == 0 && S_ISDIR(St.st_mode)) {
-        ::close(Fd);
-        Fail(Path, "is a directory");
+    CurrentWatch = this;
+}
+
+DecodeWatch::~DecodeWatch()
+{
+    CurrentWatch = FPrevious;
+}
+
+std::optional<ImageSize> ProbeImageSize(std::span<const uint8_t> Prefix, const std::string& Name)
+{
+    try {
+        const DecodeWatch Watch([](int64_t W, int64_t H) { throw SizeFound{{W, H}}; });
+        DecodeImage(Prefix, Name);
+    } catch (const SizeFound& Found) {
+        return Found.Size;
+    } catch (const FileError&) {
     }
-    std::vector<uint8_t> Data;
-    if (S_ISREG(St.st_mode) && St.st_size > 0)
-        Data.reserve(size_t(St.st_size));
-    uint8_t Buffer[65536];
-    for (;;) {
-        const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
-        if (N < 0) {
-            if (errno == EINTR)
-                continue;
-            const int Error = errno;
-            if (!Stdin)
-                ::close(Fd);
-            Fail(Path, std::strerror(Error));
-        }
-        if (N == 0)
-            break;
-        Data.insert(Data.end(), Buffer, Buffer + N);
-    }
-    if (!Stdin)
-        ::close(Fd);
-    return Data;
+    return std::nullopt;
 }
 
 void CheckImageSize(const std::string& Name, int64_t W, int64_t H)
@@ -78,6 +77,8 @@ void CheckImageSize(const std::string& Name, int64_t W, int64_t H)
     if (Pages > 0 && PageSize > 0 && Pixels * 5 > uint64_t(Pages) * uint64_t(PageSize))
         throw FileError(Name + ": image too large for the memory of this machine (" + std::to_string(W) + "x" +
                         std::to_string(H) + " pixels)");
+    if (CurrentWatch)
+        CurrentWatch->FOnSize(W, H);
 }
 
 void DecodeImagePages(std::span<const uint8_t> Data, const std::string& Path, const PageHandler& OnPage)
@@ -125,9 +126,9 @@ void DecodeImagePages(std::span<const uint8_t> Data, const std::string& Path, co
     Fail(Path, "not an image file (PNG, PNM, PAM, BMP, JPEG or TIFF)");
 }
 
-void LoadImagePages(const std::string& Path, const PageHandler& OnPage)
+void LoadImagePages(const std::string& Path, const PageHandler& OnPage, const InputLimit& Limit)
 {
-    const auto Data = ReadWholeFile(Path);
+    const auto Data = ReadWholeFile(Path, Limit);
     DecodeImagePages(Data, Path, OnPage);
 }
 
@@ -144,9 +145,9 @@ std::unique_ptr<TjexImage> DecodeImage(std::span<const uint8_t> Data, const std:
     return First;
 }
 
-std::unique_ptr<TjexImage> LoadImageFile(const std::string& Path)
+std::unique_ptr<TjexImage> LoadImageFile(const std::string& Path, const InputLimit& Limit)
 {
-    const auto Data = ReadWholeFile(Path);
+    const auto Data = ReadWholeFile(Path, Limit);
     return DecodeImage(Data, Path);
 }
 
@@ -154,50 +155,6 @@ void SavePng(const TjexImage& Image, const std::string& Path)
 {
     const auto Bytes = EncodePng(Image);
     WriteFileAtomically(Path, Bytes);
-}
-
-void WriteFileAtomically(const std::string& Path, std::span<const uint8_t> Data)
-{
-    auto WriteAll = [&](int Fd) {
-        size_t Done = 0;
-        while (Done < Data.size()) {
-            const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
-            if (N < 0 && errno == EINTR)
-                continue;
-            if (N <= 0)
-                return false;
-            Done += size_t(N);
-        }
-        return true;
-    };
-    if (Path == "-") {
-        if (!WriteAll(STDOUT_FILENO))
-            Fail(Path, std::string("write failed: ") + std::strerror(errno));
-        return;
-    }
-    if (Path.empty())
-        throw FileError("empty output file name");
-    std::string Temp = Path + ".tmpXXXXXX";
-    const int Fd = ::mkstemp(Temp.data());
-    if (Fd < 0)
-        Fail(Path, std::string("cannot create: ") + std::strerror(errno));
-    // mkstemp makes the file 0600; give it what a new file would get.
-    const mode_t Mask = ::umask(0);
-    ::umask(Mask);
-    struct stat Existing {};
-    const mode_t Mode = ::stat(Path.c_str(), &Existing) == 0 ? (Existing.st_mode & 07777) : (0666 & ~Mask);
-    ::fchmod(Fd, Mode);
-    const bool Ok = WriteAll(Fd) && ::fsync(Fd) == 0;
-    const int Error = errno;
-    if (::close(Fd) != 0 || !Ok) {
-        ::unlink(Temp.c_str());
-        Fail(Path, std::string("write failed: ") + std::strerror(Ok ? errno : Error));
-    }
-    if (::rename(Temp.c_str(), Path.c_str()) != 0) {
-        const int E = errno;
-        ::unlink(Temp.c_str());
-        Fail(Path, std::string("cannot replace: ") + std::strerror(E));
-    }
 }
 
 } // namespace jex::io
