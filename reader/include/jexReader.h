@@ -144,7 +144,11 @@ struct TrainReport {
 // place once a Reader holds it, so it may be shared between threads.
 class Library {
 public:
-    // The library built into the program; io::FileError when it was built without one.
+    // The built-in library: the program's own copy when it carries one (the
+    // tool does), else builtin.jexocr in the data folder: $JEXOCR_DATA when
+    // set, otherwise share/jexocr of the installed tree the reading library
+    // was loaded from. io::FileError naming the folders searched when none
+    // holds it.
     static Library Builtin();
     // A library file; io::FileError when it cannot be read or is not a library.
     static Library Load(const std::string& Path);

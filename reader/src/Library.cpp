@@ -3,6 +3,7 @@
 // makes new bytes, so a Reader that holds the old ones reads on unaffected.
 #include "jexReader.h"
 
+#include "DataFolder.h"
 #include "FontRender.h"
 #include "FontTraining.h"
 #include "LibraryFile.h"
@@ -31,7 +32,7 @@ Library::Library(std::vector<uint8_t> Bytes, std::string Name, bool Builtin)
 
 Library Library::Builtin()
 {
-    return Library(ReadBuiltinLibrary(), BuiltinLibraryName, true);
+    return Library(LoadBuiltinLibrary(), BuiltinLibraryName, true);
 }
 
 Library Library::Load(const std::string& Path)
