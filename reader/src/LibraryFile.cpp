@@ -6,6 +6,7 @@
 #include "jexLibraryFileLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace jex::reader {
@@ -32,6 +33,53 @@ namespace rec = libfile::record;
 constexpr size_t HeaderSize = hdr::Size;
 constexpr size_t RecordSize = rec::RecordSize;
 
+// The engine stores header values as read. These it cannot read with: an
+// ordinal out of its range, a flag neither 0 nor 1, a pattern side it would
+// ignore (keeping its own, so that every glyph compares wrongly), a fixed
+// level no grey reaches.
+void CheckSettings(std::span<const uint8_t> D, const std::string& Name)
+{
+    auto Unreadable = [&](const std::string& Reason) {
+        throw io::FileError(Name + ": unreadable glyph library (" + Reason + ")");
+    };
+    auto Byte = [&](size_t At, unsigned Max, const char* What) {
+        if (D[At] > Max)
+            Unreadable(std::string(What) + " " + std::to_string(D[At]) + ", not 0 to " + std::to_string(Max));
+    };
+    Byte(8, 1, "match method");
+    Byte(13, 1, "glyph colour");
+    Byte(14, 1, "cut-large-glyphs flag");
+    Byte(15, 1, "aspect-ratio flag");
+    Byte(26, 2, "threshold method");
+    const uint16_t H = Le16(D, 9), W = Le16(D, 11);
+    if (W < 3 || H < 3 || W > TjexOCR::MaxFilePatternSide || H > TjexOCR::MaxFilePatternSide)
+        Unreadable("pattern size " + std::to_string(W) + "x" + std::to_string(H) + ", sides 3 to " +
+                   std::to_string(TjexOCR::MaxFilePatternSide));
+    if (D[26] == TH_FIXED && Le16(D, 30) > 255)
+        Unreadable("fixed threshold level " + std::to_string(Le16(D, 30)) + ", not 0 to 255");
+}
+
+// A glyph the matching cannot read: sides out of range, fewer pattern bytes
+// than its cells, or fewer than the working pattern's (only a prefix would
+// be compared), or an aspect that orders nothing.
+void CheckEntry(const LibraryEntry& E, float Aspect, size_t Cells, int32_t Index, const std::string& Name)
+{
+    if (E.Size == 0)
+        return; // dropped by the engine
+    auto Unreadable = [&](const std::string& Reason) {
+        throw io::FileError(Name + ": unreadable glyph library (glyph " + std::to_string(Index + 1) + ": " +
+                            Reason + ")");
+    };
+    if (E.Width < 3 || E.Height < 3 || E.Width > TjexOCR::MaxFilePatternSide ||
+        E.Height > TjexOCR::MaxFilePatternSide)
+        Unreadable("pattern of " + std::to_string(E.Width) + "x" + std::to_string(E.Height) + " cells");
+    const size_t Own = size_t(E.Width) * E.Height;
+    if (E.Size < Own || E.Size < Cells)
+        Unreadable(std::to_string(E.Size) + " pattern bytes for " + std::to_string(std::max(Own, Cells)) + " cells");
+    if (!std::isfinite(Aspect) || !(Aspect > 0.0f))
+        Unreadable("aspect ratio " + std::to_string(Aspect));
+}
+
 } // namespace
 
 LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Name)
@@ -46,6 +94,8 @@ LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Nam
     Layout.Version = Le16(Data, hdr::Version.At);
     if (Layout.Version < 100)
         NotALibrary(Name, "version " + std::to_string(Layout.Version) + " is too old");
+    CheckSettings(Data, Name);
+    const size_t Cells = size_t(Le16(Data, 9)) * Le16(Data, 11);
     const auto Count = int32_t(Le32(Data, hdr::GlyphCount.At));
     if (Count > TjexOCR::MaxGlyphs)
         NotALibrary(Name, std::to_string(Count) + " glyphs, at most " + std::to_string(TjexOCR::MaxGlyphs));
@@ -66,6 +116,10 @@ LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Nam
         E.Height = Le16(Data, At + rec::Height.At);
         E.Width = Le16(Data, At + rec::Width.At);
         E.Size = Le32(Data, At + rec::Size.At);
+        const uint32_t AspectBits = Le32(Data, At + 24);
+        float Aspect = 0;
+        std::memcpy(&Aspect, &AspectBits, sizeof Aspect);
+        CheckEntry(E, Aspect, Cells, I, Name);
         At += RecordSize;
         if (Data.size() - At < E.Size)
             NotALibrary(Name, "truncated in glyph " + std::to_string(I + 1));
@@ -77,9 +131,9 @@ LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Nam
     return Layout;
 }
 
-std::vector<uint8_t> ReadLibraryFile(const std::string& Path)
+std::vector<uint8_t> ReadLibraryFile(const std::string& Path, const io::InputLimit& Limit)
 {
-    auto Data = io::ReadWholeFile(Path);
+    auto Data = io::ReadWholeFile(Path, Limit);
     ParseLibrary(Data, Path == "-" ? std::string("standard input") : Path);
     return Data;
 }
@@ -93,9 +147,9 @@ std::vector<uint8_t> ReadBuiltinLibrary()
     return {Bytes.begin(), Bytes.end()};
 }
 
-std::vector<uint8_t> ReadLibrary(const std::string& Path)
+std::vector<uint8_t> ReadLibrary(const std::string& Path, const io::InputLimit& Limit)
 {
-    return Path.empty() ? ReadBuiltinLibrary() : ReadLibraryFile(Path);
+    return Path.empty() ? ReadBuiltinLibrary() : ReadLibraryFile(Path, Limit);
 }
 
 void LoadLibrary(TjexOCR& Ocr, std::span<const uint8_t> Data)

@@ -3,6 +3,7 @@
 // whitelist filter and atomic saving.
 #pragma once
 
+#include "jexFileIO.h"
 #include "jexOCR.h"
 
 #include <cstdint>
@@ -32,8 +33,9 @@ struct LibraryLayout {
 // inconsistent file, before the engine sees any of it.
 LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Name);
 
-// The bytes of the library file at Path, checked with ParseLibrary.
-std::vector<uint8_t> ReadLibraryFile(const std::string& Path);
+// The bytes of the library file at Path (no more than Limit), checked with
+// ParseLibrary.
+std::vector<uint8_t> ReadLibraryFile(const std::string& Path, const io::InputLimit& Limit = {});
 
 // The name error messages use for the built-in library.
 inline const std::string BuiltinLibraryName = "built-in library";
@@ -42,8 +44,8 @@ inline const std::string BuiltinLibraryName = "built-in library";
 // without one.
 std::vector<uint8_t> ReadBuiltinLibrary();
 
-// Path's bytes, or the built-in library's when Path is empty.
-std::vector<uint8_t> ReadLibrary(const std::string& Path);
+// Path's bytes (no more than Limit), or the built-in library's when Path is empty.
+std::vector<uint8_t> ReadLibrary(const std::string& Path, const io::InputLimit& Limit = {});
 
 // Replaces Ocr's library and settings with those of the checked bytes Data.
 void LoadLibrary(TjexOCR& Ocr, std::span<const uint8_t> Data);
