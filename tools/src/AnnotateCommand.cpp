@@ -134,8 +134,14 @@ int Run(const AnnotateOptions& O)
 const CommandRegistrar Registrar("annotate", [](CLI::App& App, ToolContext& Context) {
     auto O = std::make_shared<AnnotateOptions>();
     CLI::App* Cmd = App.add_subcommand("annotate", "Draw what the engine saw on an image");
-    Cmd->add_option("image", O->Image, "Image file; - reads standard input")->required()->type_name("IMAGE");
-    Cmd->add_option("-o,--output", O->Out, "PNG file to write")->required()->type_name("OUT.png");
+    Cmd->add_option("image", O->Image, "Image file; - reads standard input")
+        ->required()
+        ->type_name("IMAGE")
+        ->check(NonEmpty());
+    Cmd->add_option("-o,--output", O->Out, "PNG file to write, - for standard output")
+        ->required()
+        ->type_name("OUT.png")
+        ->check(NonEmpty());
     Cmd->add_option("--zoom", O->Zoom, "Enlargement of the picture (default: lines about 32 pixels high)")
         ->check(CLI::Range(1, 16))
         ->type_name("N");

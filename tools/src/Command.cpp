@@ -20,6 +20,16 @@ CommandRegistrar::CommandRegistrar(const char* Name, CommandAdder Add)
     Registry().push_back({Name, std::move(Add)});
 }
 
+CLI::Validator NonEmpty(const std::string& Hint)
+{
+    return CLI::Validator(
+        [Hint](const std::string& Value) {
+            return Value.empty() ? "takes a value that is not empty" + (Hint.empty() ? "" : "; " + Hint)
+                                 : std::string();
+        },
+        "", "not empty");
+}
+
 std::vector<RegisteredCommand> RegisteredCommands()
 {
     auto Commands = Registry();

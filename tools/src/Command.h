@@ -49,4 +49,9 @@ struct RegisteredCommand {
 // Every registered command, sorted by name.
 std::vector<RegisteredCommand> RegisteredCommands();
 
+// A check for options and arguments whose empty value would mean something
+// else than the user wrote (-l '' the built-in library, --chars '' every
+// character): an empty value is a usage error, with Hint appended.
+CLI::Validator NonEmpty(const std::string& Hint = "");
+
 } // namespace jex::tools

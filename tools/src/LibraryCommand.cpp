@@ -138,12 +138,17 @@ const CommandRegistrar Registrar("library", [](CLI::App& App, ToolContext& Conte
     Cmd->require_subcommand(1);
     CLI::App* InfoCmd = Cmd->add_subcommand("info", "Print a library's settings and characters");
     InfoCmd->add_option("library", O->Library, "Library file (default: the built-in library)")
-        ->type_name("LIBRARY");
+        ->type_name("LIBRARY")
+        ->check(NonEmpty("leave it out for the built-in library"));
     InfoCmd->callback([O, &Context] { Context.Run = [O] { return Info(*O); }; });
     CLI::App* ShowCmd = Cmd->add_subcommand("show", "Draw every trained pattern, enlarged, with its character");
     ShowCmd->add_option("library", O->Library, "Library file (default: the built-in library)")
-        ->type_name("LIBRARY");
-    ShowCmd->add_option("-o,--output", O->Out, "PNG file to write")->required()->type_name("OUT.png");
+        ->type_name("LIBRARY")
+        ->check(NonEmpty("leave it out for the built-in library"));
+    ShowCmd->add_option("-o,--output", O->Out, "PNG file to write, - for standard output")
+        ->required()
+        ->type_name("OUT.png")
+        ->check(NonEmpty());
     ShowCmd->add_option("--cell", O->Cell, "Pixels per pattern cell")->check(CLI::Range(1, 32));
     ShowCmd->add_option("--columns", O->Columns, "Patterns per row")->check(CLI::Range(1, 1024));
     ShowCmd->footer("Black: ink; blue: background enclosed by ink; white: outside background.");

@@ -1,6 +1,8 @@
 // The command-line options of a reading pass and their checks.
 #include "ReadOptions.h"
 
+#include "Command.h"
+
 #include <charconv>
 #include <optional>
 #include <string>
@@ -95,8 +97,10 @@ void AddImageOptions(CLI::App& Command, ImageOptions& Options, bool AutoScale)
 void AddReadOptions(CLI::App& Command, ReadOptions& Options)
 {
     Command.add_option("-l,--library", Options.Library, "Glyph library file (default: the built-in library)")
-        ->type_name("LIBRARY");
-    Command
+        ->type_name("LIBRARY")
+        ->check(NonEmpty("leave -l out for the built-in library"));
+    CLI::Option* Spaces =
+        Command
         .add_option("--spaces", Options.Spaces,
                     "Word spaces: auto (from each line's own gaps), engine (one space width for the page, as "
                     "the engine's AddSpaces, and the engine's strings exactly: a double quote stays two "
@@ -104,11 +108,20 @@ void AddReadOptions(CLI::App& Command, ReadOptions& Options)
         ->check(CLI::IsMember({"auto", "engine", "none"}))
         ->type_name("auto|engine|none")
         ->capture_default_str();
+    // Option callbacks run after the whole command line is parsed, so both
+    // counts are known here whatever their order.
     Command.add_flag_callback(
-        "--no-spaces", [&Options] { Options.Spaces = "none"; }, "Do not insert spaces (--spaces none)");
+        "--no-spaces",
+        [&Options, Spaces] {
+            if (Spaces->count() > 0 && Spaces->results().back() != "none")
+                throw CLI::ValidationError("--no-spaces", "contradicts --spaces " + Spaces->results().back());
+            Options.Spaces = "none";
+        },
+        "Do not insert spaces (--spaces none)");
     Command.add_flag("--no-cut", Options.NoCut, "Do not cut touching glyphs apart");
     Command.add_option("--chars", Options.Chars, "Read only these characters (the library's other glyphs are ignored)")
-        ->type_name("CHARS");
+        ->type_name("CHARS")
+        ->check(NonEmpty("leave --chars out to read every character"));
     AddImageOptions(Command, Options, true);
 }
 

@@ -63,13 +63,15 @@ const CommandRegistrar Registrar("render", [](CLI::App& App, ToolContext& Contex
     CLI::App* Cmd = App.add_subcommand("render", "Draw a text in a font to an 8-bit palette PNG");
     Cmd->add_option("FONTFILE", O->Font, "Font file, or an installed font family such as \"DejaVu Sans\"")
         ->type_name("FONTFILE")
-        ->required();
+        ->required()
+        ->check(NonEmpty());
     Cmd->add_option("--size", O->Size, "Pixel size (pixels per em)")->type_name("PX")->required();
     auto* Text =
         Cmd->add_option("--text", O->Text, "The text; a line break starts a new line")->type_name("TEXT");
     auto* File =
         Cmd->add_option("--text-file", O->TextFile, "File holding the text (UTF-8), - for standard input")
-            ->type_name("FILE");
+            ->type_name("FILE")
+            ->check(NonEmpty());
     Text->excludes(File);
     Cmd->add_flag("--white-on-black", O->WhiteOnBlack, "White text on black");
     Cmd->add_option("--margin", O->Margin, "Blank pixels around the text (default: half the pixel size)")
@@ -81,7 +83,8 @@ const CommandRegistrar Registrar("render", [](CLI::App& App, ToolContext& Contex
         ->check(CLI::Range(0, 63));
     Cmd->add_option("-o,--output", O->Output, "PNG file to write, - for standard output")
         ->type_name("IMAGE.png")
-        ->required();
+        ->required()
+        ->check(NonEmpty());
     Cmd->callback([&Context, O, Text, File] {
         if (Text->count() == 0 && File->count() == 0)
             throw CLI::ValidationError("render", "give the text with --text or --text-file");

@@ -103,15 +103,22 @@ const CommandRegistrar Registrar("train", [](CLI::App& App, ToolContext& Context
     CLI::App* Cmd = App.add_subcommand("train", "Train a glyph library from an image and its text");
     Cmd->add_option("image", O->Image, "Image of the training sheet; - reads standard input")
         ->required()
-        ->type_name("IMAGE");
-    auto* Text = Cmd->add_option("--text", O->Text, "The sheet's text; a line break starts a new line");
+        ->type_name("IMAGE")
+        ->check(NonEmpty());
+    auto* Text = Cmd->add_option("--text", O->Text, "The sheet's text; a line break starts a new line")
+                     ->check(NonEmpty());
     auto* File = Cmd->add_option("--text-file", O->TextFile, "File holding the sheet's text (UTF-8)")
-                     ->type_name("FILE");
+                     ->type_name("FILE")
+                     ->check(NonEmpty());
     Text->excludes(File);
     File->excludes(Text);
-    Cmd->add_option("-o,--output", O->Out, "Library file to write")->required()->type_name("LIBRARY");
+    Cmd->add_option("-o,--output", O->Out, "Library file to write")
+        ->required()
+        ->type_name("LIBRARY")
+        ->check(NonEmpty());
     Cmd->add_option("--append", O->Append, "Start from this library's glyphs and settings")
-        ->type_name("LIBRARY");
+        ->type_name("LIBRARY")
+        ->check(NonEmpty());
     Cmd->add_option("--glyph-size", O->GlyphSize, "Pattern size of a new library (default 8x12)")
         ->type_name("WxH")
         ->check(CLI::Validator(
