@@ -129,13 +129,21 @@ ReadOptions ToReadOptions(const Options& O, bool BuiltinLibrary)
 
 std::string Page::Text() const
 {
+    // A blank line between two paragraphs, as on the page.
     std::string Out;
-    for (const Line* L : Lines()) {
-        std::string T = L->Text;
-        while (!T.empty() && T.back() == ' ')
-            T.pop_back();
-        Out += T + "\n";
-    }
+    bool First = true;
+    for (const Block& B : Blocks)
+        for (const Paragraph& P : B.Paragraphs) {
+            if (!First)
+                Out += "\n";
+            First = false;
+            for (const Line& L : P.Lines) {
+                std::string T = L.Text;
+                while (!T.empty() && T.back() == ' ')
+                    T.pop_back();
+                Out += T + "\n";
+            }
+        }
     return Out;
 }
 

@@ -8,6 +8,7 @@
 #include "LibraryFile.h"
 #include "LineGaps.h"
 #include "MarkHeights.h"
+#include "PageAssembly.h"
 #include "QuoteMarks.h"
 #include "SentenceStarts.h"
 #include "Utf.h"
@@ -206,9 +207,42 @@ PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
     // 'l', unless --chars left it out.
     const bool IWanted = Options.Chars.empty() || Options.Chars.find('I') != std::string::npos;
     FCapitalIsBar = Capitals && SmallL && !CapitalI && IWanted;
+    LoadLibrary(*FOcr, FLibrary);
+    FAutomatic = Options.Threshold == "auto" || (Options.Threshold.empty() && FOcr->ThresholdMethod() == TH_OTSU);
 }
 
 PageResult PageReader::Read(const TjexImage& Image)
+{
+    FOcr->SetImage(nullptr);
+    FPrepared = PreparedPage{};
+    // A fixed level or a two-coloured image is the user's choice, read as given.
+    if (FAutomatic)
+        FPrepared = PreparePage(Image, FOptions.Region, FOptions.WhiteOnBlack);
+    if (FPrepared.AsIs) {
+        PageResult Page = ReadPart(Image, FOptions);
+        NumberParagraphsOf(Page);
+        return Page;
+    }
+    // Each region is dark on light and cut out already.
+    ImageOptions Options = FOptions;
+    Options.Region.reset();
+    Options.WhiteOnBlack = false;
+    std::vector<PageResult> Parts;
+    for (const auto& R : FPrepared.Regions) {
+        Options.Threshold = R.Level ? std::to_string(*R.Level) : FOptions.Threshold;
+        Parts.push_back(ReadPart(*R.Image, Options));
+    }
+    PageResult Page = AssemblePage(Parts, FPrepared);
+    Page.Width = Image.GetWidth();
+    Page.Height = Image.GetHeight();
+    // The largest region's level, in the image's greys.
+    if (!Parts.empty() && Parts.front().Threshold)
+        Page.Threshold = FPrepared.Regions.front().Inverted ? uint16_t(255 - std::min<uint16_t>(*Parts.front().Threshold, 255))
+                                                            : *Parts.front().Threshold;
+    return Page;
+}
+
+PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Given)
 {
     // Loading clears the strings of the previous image, and restores the
     // library's own settings under the command line's.
@@ -219,7 +253,7 @@ PageResult PageReader::Read(const TjexImage& Image)
         FOcr->SetBreakCost(false);
     // A library file was trained at one scale, which only its user knows;
     // the built-in one holds small text at both.
-    ImageOptions Options = FOptions;
+    ImageOptions Options = Given;
     if (Options.Scale < 0)
         Options.Scale = FOptions.Library.empty() ? 0 : 1;
     FScale = PrepareImage(*FOcr, Image, Options, FScaled);

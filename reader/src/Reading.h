@@ -4,6 +4,7 @@
 #pragma once
 
 #include "MarkHeights.h"
+#include "PagePreparation.h"
 #include "jexOCR.h"
 
 #include <cstdint>
@@ -89,8 +90,14 @@ public:
     TjexOCR& Engine() { return *FOcr; }
     // The factor the last Read enlarged the image by.
     int Scale() const { return FScale; }
+    // Whether the last Read read the image as it was, in one pass; otherwise
+    // it read prepared regions of it and the engine holds the last of them.
+    bool ReadAsIs() const { return FPrepared.AsIs; }
 
 private:
+    // One pass of the engine over Image, glyphs in Image's pixels.
+    PageResult ReadPart(const TjexImage& Image, const ImageOptions& Options);
+
     std::vector<uint8_t> FLibrary;
     const ReadOptions& FOptions;
     std::unique_ptr<TjexOCR> FOcr;
@@ -99,6 +106,9 @@ private:
     MarksHeld FMarks;
     // The library reads a capital I as 'l', so sentence starts decide.
     bool FCapitalIsBar = false;
+    // The library binarises at Otsu's level, so pages are prepared first.
+    bool FAutomatic = false;
+    PreparedPage FPrepared; // the regions the engine may still point into
 };
 
 // The library the options name, limited to --chars; io::FileError when it cannot be

@@ -1,0 +1,278 @@
+// Skew by projection profiles: the page is cut into vertical strips, each
+// strip's row profile counted once, and a trial angle only shifts the strips
+// against each other, so that an angle costs strips x rows, not pixels.
+#include "Deskew.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace jex::reader {
+
+namespace {
+
+constexpr int32_t StripWidth = 32;
+
+double Radians(double Degrees)
+{
+    return Degrees * std::numbers::pi / 180.0;
+}
+
+struct Strips {
+    int32_t Height = 0;
+    std::vector<double> Centres;                // of each strip, from the ink's middle column
+    std::vector<std::vector<uint32_t>> Profiles; // ink per row, per strip
+    int32_t InkWidth = 0;
+};
+
+Strips CountStrips(const GreyImage& Page, uint8_t Level)
+{
+    Strips S;
+    S.Height = Page.Height;
+    const int32_t N = (Page.Width + StripWidth - 1) / StripWidth;
+    S.Profiles.assign(size_t(N), std::vector<uint32_t>(size_t(Page.Height), 0));
+    int32_t First = Page.Width, Last = -1;
+    for (int32_t Y = 0; Y < Page.Height; ++Y) {
+        const uint8_t* Row = Page.Row(Y);
+        for (int32_t X = 0; X < Page.Width; ++X)
+            if (Row[X] < Level) {
+                ++S.Profiles[size_t(X / StripWidth)][size_t(Y)];
+                First = std::min(First, X);
+                Last = std::max(Last, X);
+            }
+    }
+    const double Middle = Last >= First ? (First + Last) / 2.0 : Page.Width / 2.0;
+    for (int32_t I = 0; I < N; ++I)
+        S.Centres.push_back(I * StripWidth + StripWidth / 2.0 - Middle);
+    S.InkWidth = std::max(0, Last - First + 1);
+    return S;
+}
+
+// The sum of squares of the row profile with the strips shifted for Degrees:
+// largest where lines fall into the fewest rows.
+double Sharpness(const Strips& S, double Degrees)
+{
+    const double Tan = std::tan(Radians(Degrees));
+    const int32_t Reach = int32_t(std::ceil(std::abs(Tan) * (S.Centres.empty() ? 0 : std::max(std::abs(S.Centres.front()), std::abs(S.Centres.back()))))) + 1;
+    std::vector<uint64_t> Profile(size_t(S.Height + 2 * Reach), 0);
+    for (size_t I = 0; I < S.Profiles.size(); ++I) {
+        const int32_t Shift = Reach - int32_t(std::lround(S.Centres[I] * Tan));
+        const auto& P = S.Profiles[I];
+        for (int32_t Y = 0; Y < S.Height; ++Y)
+            Profile[size_t(Y + Shift)] += P[size_t(Y)];
+    }
+    double Sum = 0;
+    for (const uint64_t V : Profile)
+        Sum += double(V) * double(V);
+    return Sum;
+}
+
+// Ink per row and per column of the page.
+void Profiles(const GreyImage& Page, uint8_t Level, std::vector<uint32_t>& Rows, std::vector<uint32_t>& Columns)
+{
+    Rows.assign(size_t(Page.Height), 0);
+    Columns.assign(size_t(Page.Width), 0);
+    for (int32_t Y = 0; Y < Page.Height; ++Y) {
+        const uint8_t* Row = Page.Row(Y);
+        for (int32_t X = 0; X < Page.Width; ++X)
+            if (Row[X] < Level)
+                ++Rows[size_t(Y)], ++Columns[size_t(X)];
+    }
+}
+
+// Runs of inked entries of a profile, joined across gaps smaller than a
+// quarter of the typical run (the dot of an i, an accent).
+std::vector<std::pair<size_t, size_t>> Bands(const std::vector<uint32_t>& P)
+{
+    std::vector<std::pair<size_t, size_t>> Runs;
+    for (size_t Y = 0; Y < P.size();) {
+        if (!P[Y]) {
+            ++Y;
+            continue;
+        }
+        const size_t First = Y;
+        while (Y < P.size() && P[Y])
+            ++Y;
+        Runs.push_back({First, Y});
+    }
+    if (Runs.empty())
+        return Runs;
+    std::vector<size_t> Heights;
+    for (const auto& [A, B] : Runs)
+        Heights.push_back(B - A);
+    std::nth_element(Heights.begin(), Heights.begin() + std::ptrdiff_t(Heights.size() / 2), Heights.end());
+    const size_t Typical = Heights[Heights.size() / 2], Join = std::max<size_t>(1, Typical / 4);
+    // Not so far that two close lines become one.
+    std::vector<std::pair<size_t, size_t>> Joined;
+    for (const auto& R : Runs) {
+        if (!Joined.empty() && R.first - Joined.back().second <= Join &&
+            2 * (R.second - Joined.back().first) <= 3 * std::max(Typical, R.second - R.first))
+            Joined.back().second = R.second;
+        else
+            Joined.push_back(R);
+    }
+    return Joined;
+}
+
+// The inked span of a profile.
+size_t SpanOf(const std::vector<uint32_t>& P)
+{
+    size_t First = 0, Last = P.size();
+    while (First < Last && P[First] == 0)
+        ++First;
+    while (Last > First && P[Last - 1] == 0)
+        --Last;
+    return Last - First;
+}
+
+// Whether a profile shows lines of text across it: three or more bands of
+// much the same thickness (words along a line differ in width; lines differ
+// only by their ascenders and descenders), each eight times longer (Length,
+// the inked span the other way) than thick, as a line of a few words is and
+// the letters of one line in a monospaced font are not.
+bool ShowsLines(const std::vector<uint32_t>& P, size_t Length)
+{
+    const auto B = Bands(P);
+    if (B.size() < 3)
+        return false;
+    std::vector<size_t> Widths;
+    for (const auto& [A, E] : B)
+        Widths.push_back(E - A);
+    std::sort(Widths.begin(), Widths.end());
+    const size_t Low = Widths[Widths.size() / 4], High = Widths[Widths.size() * 3 / 4];
+    return Low > 0 && double(High) <= 1.5 * double(Low) && Length >= 8 * Widths[Widths.size() / 2];
+}
+
+} // namespace
+
+double EstimateSkew(const GreyImage& Page, uint8_t Level)
+{
+    const Strips S = CountStrips(Page, Level);
+    if (S.InkWidth == 0 || S.Profiles.size() < 2)
+        return 0.0;
+    // Coarse steps that no line misses (a line of 30 columns' drift per
+    // step at most), then a fine search around the best.
+    double Best = 0.0, BestScore = Sharpness(S, 0.0);
+    const double Level0 = BestScore;
+    for (double A = -MaxSkew; A <= MaxSkew + 1e-9; A += 0.25) {
+        const double Score = Sharpness(S, A);
+        if (Score > BestScore)
+            Best = A, BestScore = Score;
+    }
+    const double Coarse = Best;
+    for (double A = Coarse - 0.25; A <= Coarse + 0.25 + 1e-9; A += 0.025) {
+        const double Score = Sharpness(S, A);
+        if (Score > BestScore)
+            Best = A, BestScore = Score;
+    }
+    // Not worth a rotation, which blurs every stroke a little: a drift of
+    // under a pixel and a half over the ink's width, or a gain of under 2 %
+    // (noise, a picture, a single short word).
+    if (S.InkWidth * std::abs(std::tan(Radians(Best))) < 1.5 || BestScore < Level0 * 1.02)
+        return 0.0;
+    return Best;
+}
+
+Rotation::Rotation(int32_t W, int32_t H, double Degrees)
+{
+    Cos = std::cos(Radians(Degrees));
+    Sin = std::sin(Radians(Degrees));
+    Width = int32_t(std::ceil(W * std::abs(Cos) + H * std::abs(Sin) - 1e-6));
+    Height = int32_t(std::ceil(W * std::abs(Sin) + H * std::abs(Cos) - 1e-6));
+    SourceX = W / 2.0, SourceY = H / 2.0;
+    CentreX = Width / 2.0, CentreY = Height / 2.0;
+}
+
+std::pair<double, double> Rotation::ToSource(double X, double Y) const
+{
+    const double DX = X - CentreX, DY = Y - CentreY;
+    return {SourceX + DX * Cos - DY * Sin, SourceY + DX * Sin + DY * Cos};
+}
+
+GreyImage Rotate(const GreyImage& Page, const Rotation& R, uint8_t Fill)
+{
+    GreyImage Out(R.Width, R.Height, Fill);
+    for (int32_t Y = 0; Y < Out.Height; ++Y)
+        for (int32_t X = 0; X < Out.Width; ++X) {
+            // Pixel centres at half pixels.
+            auto [SX, SY] = R.ToSource(X + 0.5, Y + 0.5);
+            SX -= 0.5, SY -= 0.5;
+            const double FX = std::floor(SX), FY = std::floor(SY);
+            const auto X0 = int32_t(FX), Y0 = int32_t(FY);
+            if (X0 < -1 || Y0 < -1 || X0 >= Page.Width || Y0 >= Page.Height)
+                continue;
+            const double AX = SX - FX, AY = SY - FY;
+            auto Get = [&](int32_t U, int32_t V) -> double {
+                return U < 0 || V < 0 || U >= Page.Width || V >= Page.Height ? Fill : Page.At(U, V);
+            };
+            const double Top = Get(X0, Y0) * (1 - AX) + Get(X0 + 1, Y0) * AX;
+            const double Bottom = Get(X0, Y0 + 1) * (1 - AX) + Get(X0 + 1, Y0 + 1) * AX;
+            Out.At(X, Y) = uint8_t(std::clamp(std::lround(Top * (1 - AY) + Bottom * AY), 0L, 255L));
+        }
+    return Out;
+}
+
+GreyImage TurnQuarters(const GreyImage& Page, int Quarters)
+{
+    Quarters = ((Quarters % 4) + 4) % 4;
+    const bool Swap = Quarters % 2 == 1;
+    GreyImage Out(Swap ? Page.Height : Page.Width, Swap ? Page.Width : Page.Height);
+    for (int32_t Y = 0; Y < Out.Height; ++Y)
+        for (int32_t X = 0; X < Out.Width; ++X) {
+            const auto [SX, SY] = UnturnQuarters(X, Y, Quarters, Page.Width, Page.Height);
+            Out.At(X, Y) = Page.At(int32_t(SX), int32_t(SY));
+        }
+    return Out;
+}
+
+std::pair<double, double> UnturnQuarters(double X, double Y, int Quarters, int32_t W, int32_t H)
+{
+    // Pixel indices: a turned pixel (X, Y) is one source pixel.
+    switch (((Quarters % 4) + 4) % 4) {
+    case 1: return {Y, H - 1 - X};
+    case 2: return {W - 1 - X, H - 1 - Y};
+    case 3: return {W - 1 - Y, X};
+    default: return {X, Y};
+    }
+}
+
+bool LiesSideways(const GreyImage& Page, uint8_t Level)
+{
+    std::vector<uint32_t> Rows, Columns;
+    Profiles(Page, Level, Rows, Columns);
+    // A single line on its side shows no lines either way and stays as it is.
+    return ShowsLines(Columns, SpanOf(Rows)) && !ShowsLines(Rows, SpanOf(Columns));
+}
+
+bool HangsUpsideDown(const GreyImage& Page, uint8_t Level)
+{
+    std::vector<uint32_t> Rows, Columns;
+    Profiles(Page, Level, Rows, Columns);
+    const auto Lines = Bands(Rows);
+    if (Lines.empty())
+        return false;
+    double Above = 0, Below = 0, All = 0;
+    for (const auto& [A, B] : Lines) {
+        uint32_t Peak = 0;
+        for (size_t Y = A; Y < B; ++Y)
+            Peak = std::max(Peak, Rows[Y]);
+        // The middle band: the rows at least half as inked as the densest.
+        size_t CoreTop = B, CoreBottom = A;
+        for (size_t Y = A; Y < B; ++Y)
+            if (2 * Rows[Y] >= Peak)
+                CoreTop = std::min(CoreTop, Y), CoreBottom = std::max(CoreBottom, Y);
+        for (size_t Y = A; Y < B; ++Y) {
+            All += Rows[Y];
+            if (Y < CoreTop)
+                Above += Rows[Y];
+            else if (Y > CoreBottom)
+                Below += Rows[Y];
+        }
+    }
+    // Upright text puts two to three times as much ink above as below;
+    // decide only when the page shows it clearly (capitals alone do not).
+    return Below > 1.5 * Above && Below > 0.03 * All;
+}
+
+} // namespace jex::reader

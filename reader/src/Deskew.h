@@ -1,0 +1,55 @@
+// Turned pages: the skew of a page that lies a few degrees off, found by the
+// sharpness of its row profile, and pages that lie on their side or upside
+// down, found by rows against columns and by the ink above and below the
+// lines' middle band.
+#pragma once
+
+#include "GreyImage.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace jex::reader {
+
+// Skews are looked for up to this many degrees either way.
+inline constexpr double MaxSkew = 5.0;
+
+// The angle in degrees by which the text lines of Page (dark ink below
+// Level on a light ground) fall to the right (a line's row grows by
+// tan(angle) per column), or 0 when no angle is clearly better than none or
+// the lines would drift less than a pixel over the ink's width.
+double EstimateSkew(const GreyImage& Page, uint8_t Level);
+
+// A rotation of a page by Degrees about its centre into a canvas that holds
+// all of it; a line falling by Degrees comes out level.
+struct Rotation {
+    Rotation(int32_t Width, int32_t Height, double Degrees);
+    int32_t Width = 0, Height = 0;       // of the rotated page
+    // The point of the source page that rotated point (X, Y) shows.
+    std::pair<double, double> ToSource(double X, double Y) const;
+
+private:
+    double Cos = 1, Sin = 0, SourceX = 0, SourceY = 0, CentreX = 0, CentreY = 0;
+};
+
+// Page rotated as R says, bilinear, Fill where the source has no pixel.
+GreyImage Rotate(const GreyImage& Page, const Rotation& R, uint8_t Fill);
+
+// Page turned by Quarters quarter turns clockwise (0 to 3).
+GreyImage TurnQuarters(const GreyImage& Page, int Quarters);
+
+// Where pixel (X, Y) of Page turned by Quarters clockwise came from, for a
+// source of SourceWidth x SourceHeight.
+std::pair<double, double> UnturnQuarters(double X, double Y, int Quarters, int32_t SourceWidth,
+                                         int32_t SourceHeight);
+
+// Whether the ink of Page (below Level) lies in columns rather than rows:
+// text turned by a quarter.
+bool LiesSideways(const GreyImage& Page, uint8_t Level);
+
+// Whether the lines of Page (level, ink below Level) hang upside down: Latin
+// text has more ink above its lines' middle band (capitals, ascenders, dots)
+// than below it (descenders, commas).
+bool HangsUpsideDown(const GreyImage& Page, uint8_t Level);
+
+} // namespace jex::reader

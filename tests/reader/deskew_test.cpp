@@ -1,0 +1,127 @@
+// Turned pages: the skew found within a tenth of a degree up to five degrees
+// either way and none on a level page; quarter and half turns found; the
+// rotation and the turns map points back to where they came from.
+#include "Deskew.h"
+#include "GreyImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace jex::reader;
+
+namespace {
+
+void Fill(GreyImage& G, int32_t L, int32_t T, int32_t R, int32_t B, uint8_t V)
+{
+    for (int32_t Y = T; Y < B; ++Y)
+        for (int32_t X = L; X < R; ++X)
+            G.At(X, Y) = V;
+}
+
+// Lines of letter-like marks: a middle band 8 high, and on every other
+// letter an ascender 4 above it; every fifth letter a descender 4 below it.
+GreyImage Lines(int32_t W, int32_t H, int Count)
+{
+    GreyImage G(W, H, 255);
+    for (int L = 0; L < Count; ++L) {
+        const int32_t Top = 20 + L * 22;
+        // Each line's letters stand at other columns, as in text.
+        int I = 0;
+        for (int32_t X = 20 + (L * 3) % 7; X + 4 <= W - 20; X += 7, ++I) {
+            if (I % 9 == 8)
+                continue; // a word gap
+            Fill(G, X, Top + 4, X + 4, Top + 12, 0);
+            if (I % 2 == 0)
+                Fill(G, X, Top, X + 2, Top + 4, 0);
+            if (I % 5 == 0)
+                Fill(G, X + 2, Top + 12, X + 4, Top + 16, 0);
+        }
+    }
+    return G;
+}
+
+GreyImage Turned(const GreyImage& G, double Degrees)
+{
+    // Rotating by -Degrees makes level lines fall by Degrees.
+    return Rotate(G, Rotation(G.Width, G.Height, -Degrees), 255);
+}
+
+TEST(Deskew, FindsTheSkewOfTurnedLines)
+{
+    const GreyImage Level = Lines(600, 300, 12);
+    for (const double Degrees : {-5.0, -2.0, -0.7, 0.4, 1.0, 2.0, 3.3, 5.0}) {
+        const GreyImage Page = Turned(Level, Degrees);
+        EXPECT_NEAR(EstimateSkew(Page, 128), Degrees, 0.1) << Degrees;
+        // And turned back, the lines lie level again.
+        const GreyImage Back = Rotate(Page, Rotation(Page.Width, Page.Height, EstimateSkew(Page, 128)), 255);
+        EXPECT_EQ(EstimateSkew(Back, 128), 0.0) << Degrees;
+    }
+    EXPECT_EQ(EstimateSkew(Level, 128), 0.0);
+    EXPECT_EQ(EstimateSkew(GreyImage(200, 100, 255), 128), 0.0) << "a blank page";
+}
+
+TEST(Deskew, ARotationMapsItsPointsBackToTheSource)
+{
+    const Rotation R(400, 200, 3.0);
+    // Holds all of the page: every source corner lands inside the canvas.
+    EXPECT_EQ(R.Width, int32_t(std::ceil(400 * std::cos(0.0523599) + 200 * std::sin(0.0523599))));
+    const auto [CX, CY] = R.ToSource(R.Width / 2.0, R.Height / 2.0);
+    EXPECT_NEAR(CX, 200.0, 1e-9);
+    EXPECT_NEAR(CY, 100.0, 1e-9);
+    // A step along a rotated row goes down the source by tan(3 degrees).
+    const auto [AX, AY] = R.ToSource(100, 50);
+    const auto [BX, BY] = R.ToSource(200, 50);
+    EXPECT_NEAR((BY - AY) / (BX - AX), std::tan(3.0 * 3.14159265358979 / 180), 1e-9);
+}
+
+TEST(Deskew, QuarterTurnsAndTheirWayBack)
+{
+    GreyImage G(3, 2);
+    for (int32_t I = 0; I < 6; ++I)
+        G.Pixels[size_t(I)] = uint8_t(I);
+    for (int Q = 0; Q < 4; ++Q) {
+        const GreyImage T = TurnQuarters(G, Q);
+        EXPECT_EQ(T.Width, Q % 2 ? 2 : 3) << Q;
+        for (int32_t Y = 0; Y < T.Height; ++Y)
+            for (int32_t X = 0; X < T.Width; ++X) {
+                const auto [SX, SY] = UnturnQuarters(X, Y, Q, 3, 2);
+                EXPECT_EQ(T.At(X, Y), G.At(int32_t(SX), int32_t(SY))) << Q;
+            }
+    }
+    // A clockwise quarter turn puts the top left pixel at the top right.
+    EXPECT_EQ(TurnQuarters(G, 1).At(1, 0), 0);
+}
+
+TEST(Deskew, PagesOnTheirSideOrUpsideDownAreFound)
+{
+    const GreyImage Level = Lines(400, 300, 12);
+    struct Case {
+        int Quarters;
+        bool Sideways;
+        bool UpsideDown;
+    };
+    for (const Case C : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}, Case{3, true, false}}) {
+        const GreyImage Page = TurnQuarters(Level, C.Quarters);
+        EXPECT_EQ(LiesSideways(Page, 128), C.Sideways) << C.Quarters;
+        if (!C.Sideways) {
+            EXPECT_EQ(HangsUpsideDown(Page, 128), C.UpsideDown) << C.Quarters;
+        }
+    }
+    // Turned a quarter back, the sideways pages stand up or hang down.
+    EXPECT_FALSE(HangsUpsideDown(TurnQuarters(TurnQuarters(Level, 3), 1), 128));
+    EXPECT_TRUE(HangsUpsideDown(TurnQuarters(TurnQuarters(Level, 1), 1), 128));
+
+    // One line shows no lines either way and stays as it is; so do capitals
+    // alone, with nothing above or below their band.
+    EXPECT_FALSE(LiesSideways(Lines(400, 60, 1), 128));
+    EXPECT_FALSE(LiesSideways(TurnQuarters(Lines(400, 60, 1), 1), 128));
+    GreyImage Capitals(300, 200, 255);
+    for (int L = 0; L < 6; ++L)
+        for (int32_t X = 20; X + 4 <= 280; X += 7)
+            Fill(Capitals, X, 20 + L * 22, X + 4, 32 + L * 22, 0);
+    EXPECT_FALSE(HangsUpsideDown(Capitals, 128));
+    EXPECT_FALSE(HangsUpsideDown(TurnQuarters(Capitals, 2), 128));
+}
+
+} // namespace

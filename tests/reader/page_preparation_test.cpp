@@ -1,0 +1,133 @@
+// Pages as users bring them, read with no option: white on black, a page on a
+// dark desktop beside a terminal, a page turned 2 degrees, paragraphs kept
+// apart; and the glyphs land where they stand in the image.
+#include "Deskew.h"
+#include "Fixtures.h"
+#include "GreyImage.h"
+#include "PagePreparation.h"
+
+#include <regex>
+
+using namespace jex::tooltest;
+using jex::reader::GreyImage;
+
+namespace {
+
+const std::vector<std::string> Page = {"HOTEL LOT", "EXTOL THE LOT"};
+const std::string PageText = "HOTEL LOT\nEXTOL THE LOT\n";
+
+GreyImage Grey(const Bitmap& B, uint8_t Ink, uint8_t Ground)
+{
+    GreyImage G(B.W, B.H, Ground);
+    for (int Y = 0; Y < B.H; ++Y)
+        for (int X = 0; X < B.W; ++X)
+            if (B.At(X, Y))
+                G.At(X, Y) = Ink;
+    return G;
+}
+
+void Place(GreyImage& On, const GreyImage& G, int32_t Left, int32_t Top)
+{
+    for (int32_t Y = 0; Y < G.Height; ++Y)
+        for (int32_t X = 0; X < G.Width; ++X)
+            On.At(Left + X, Top + Y) = G.At(X, Y);
+}
+
+void Save(const GreyImage& G, const std::string& Path)
+{
+    WritePng(*jex::reader::ToPaletteImage(G), Path);
+}
+
+class PagePreparation : public TrainedLibrarySuite {};
+
+TEST_F(PagePreparation, PagesAsUsersBringThemReadWithNoOption)
+{
+    const Bitmap B = DrawBlocks(Page);
+    const GreyImage Plain = Grey(B, 0, 255);
+    // A desktop of #2e5a88 holding the page as a window and a terminal
+    // (light grey on #1e1e1e) below it.
+    GreyImage Desktop(B.W + 80, 2 * B.H + 90, 82);
+    Place(Desktop, Plain, 31, 17);
+    Place(Desktop, Grey(DrawBlocks({"THE HOTEL"}), 208, 30), 45, B.H + 50);
+    struct Case {
+        const char* Name;
+        GreyImage Image;
+        std::string Want;
+    };
+    const std::vector<Case> Cases = {
+        {"plain", Plain, PageText},
+        {"white on black", Grey(B, 255, 0), PageText},
+        {"light grey on dark grey", Grey(B, 200, 40), PageText},
+        {"on a desktop, above a terminal", Desktop, PageText + "\nTHE HOTEL\n"},
+        {"turned 2 degrees", jex::reader::Rotate(Plain, jex::reader::Rotation(B.W, B.H, -2.0), 255), PageText},
+        {"turned -3 degrees", jex::reader::Rotate(Plain, jex::reader::Rotation(B.W, B.H, 3.0), 255), PageText},
+    };
+    for (const auto& C : Cases) {
+        const std::string File = Dir->File("page.png");
+        Save(C.Image, File);
+        const auto R = RunTool({"read", "-l", Library, File});
+        EXPECT_EQ(R.Status, 0) << C.Name << ": " << R.Err;
+        EXPECT_EQ(R.Out, C.Want) << C.Name;
+    }
+    // --white-on-black still forces it, on a page that shows it anyway.
+    const std::string File = Dir->File("inverse.png");
+    Save(Grey(B, 255, 0), File);
+    EXPECT_EQ(RunTool({"read", "-l", Library, "--white-on-black", File}).Out, PageText);
+}
+
+TEST_F(PagePreparation, GlyphsOfARegionLandWhereTheyStandInTheImage)
+{
+    // The first glyph's box on a plain page, and on the same page as a
+    // window at (31, 17) of a dark desktop: moved by just that.
+    const Bitmap B = DrawBlocks(Page);
+    const std::string Plain = Dir->File("plain.png"), Window = Dir->File("window.png");
+    Save(Grey(B, 0, 255), Plain);
+    GreyImage Desktop(B.W + 80, B.H + 60, 20);
+    Place(Desktop, Grey(B, 0, 255), 31, 17);
+    Save(Desktop, Window);
+    const std::regex FirstGlyph(R"re("glyphs":\[\{"rect":\{"left":(\d+),"top":(\d+),"width":(\d+),"height":(\d+))re");
+    std::smatch A, W;
+    const std::string PlainJson = RunTool({"read", "-l", Library, "-f", "json", Plain}).Out;
+    const std::string WindowJson = RunTool({"read", "-l", Library, "-f", "json", Window}).Out;
+    ASSERT_TRUE(std::regex_search(PlainJson, A, FirstGlyph)) << PlainJson;
+    ASSERT_TRUE(std::regex_search(WindowJson, W, FirstGlyph)) << WindowJson;
+    EXPECT_EQ(std::stoi(W[1]), std::stoi(A[1]) + 31);
+    EXPECT_EQ(std::stoi(W[2]), std::stoi(A[2]) + 17);
+    EXPECT_EQ(W[3], A[3]);
+    EXPECT_EQ(W[4], A[4]);
+}
+
+TEST_F(PagePreparation, ParagraphsKeepTheirBlankLineAndTheirNumbers)
+{
+    const std::string File = Dir->File("paragraphs.png");
+    WritePage(DrawBlocks({"HOTEL LOT", "THE LOT", "", "EXTOL"}), File);
+    const auto Text = RunTool({"read", "-l", Library, File});
+    EXPECT_EQ(Text.Out, "HOTEL LOT\nTHE LOT\n\nEXTOL\n");
+    // TSV: one block, the lines numbered within their paragraph.
+    const auto Tsv = RunTool({"read", "-l", Library, "-f", "tsv", File});
+    std::vector<std::string> Lines;
+    std::istringstream In(Tsv.Out);
+    for (std::string Row; std::getline(In, Row);)
+        if (Row.rfind("4\t", 0) == 0)
+            Lines.push_back(Row.substr(0, Row.find('\t', Row.find('\t', Row.find('\t', Row.find('\t', 2) + 1) + 1) + 1)));
+    EXPECT_EQ(Lines, (std::vector<std::string>{"4\t1\t1\t1\t1", "4\t1\t1\t1\t2", "4\t1\t1\t2\t1"}));
+}
+
+TEST(PreparedRegion, MapsBoxesBackThroughCutAndTurns)
+{
+    // A 40 x 20 cut at (100, 50) of a 300 x 200 image, turned by quarters:
+    // the box a pixel wide at the cut's top left corner comes back there.
+    for (int Q = 0; Q < 4; ++Q) {
+        jex::reader::PreparedRegion R;
+        R.Left = 100, R.Top = 50, R.CutWidth = 40, R.CutHeight = 20, R.Quarters = Q;
+        R.ImageWidth = 300, R.ImageHeight = 200;
+        // Where the cut's pixel (0, 0) went in the turned cut.
+        const int32_t TW = Q % 2 ? 20 : 40, TH = Q % 2 ? 40 : 20;
+        const std::pair<int32_t, int32_t> At[] = {{0, 0}, {TW - 1, 0}, {TW - 1, TH - 1}, {0, TH - 1}};
+        const auto [X, Y] = At[Q];
+        const rtl::TRect Back = R.ToImage(rtl::TRect{X, Y, X, Y});
+        EXPECT_EQ(std::tie(Back.Left, Back.Top, Back.Right, Back.Bottom), std::make_tuple(100, 50, 100, 50)) << Q;
+    }
+}
+
+} // namespace
