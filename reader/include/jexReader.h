@@ -179,6 +179,16 @@ private:
     bool FBuiltin = false;
 };
 
+// Grey pixels in the caller's memory, one byte each, 0 black to 255 white:
+// row Y starts at First + Y * Stride. Rows need not be back to back, and a
+// negative Stride walks a buffer stored bottom-up.
+struct GreyPixels {
+    const uint8_t* First = nullptr;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    ptrdiff_t Stride = 0;
+};
+
 // Reads images with one library and one set of options. Read may be called
 // from several threads at once: each call borrows an engine of its own.
 class Reader {
@@ -190,6 +200,10 @@ public:
 
     // Image is an IF_GREY8 image with a palette, as io::DecodeImage gives.
     Page Read(const TjexImage& Image) const;
+    // Pixels read where they lie, without copying them first; the memory
+    // must stay unchanged until Read returns. OptionError for a width or
+    // height below 0, a null First with pixels to read, or rows that overlap.
+    Page Read(const GreyPixels& Pixels) const;
     // Every page of an image file; "-" reads standard input.
     std::vector<Page> ReadFile(const std::string& Path) const;
 

@@ -7,6 +7,7 @@
 #include "PageTree.h"
 #include "Reading.h"
 
+#include <cstring>
 #include <mutex>
 
 namespace jex::reader {
@@ -65,6 +66,25 @@ Page Reader::Read(const TjexImage& Image) const
     Engine->Engine().SetImage(nullptr);
     FState->GiveBack(std::move(Engine));
     return BuildPage(Result);
+}
+
+Page Reader::Read(const GreyPixels& Pixels) const
+{
+    if (Pixels.Width <= 0 || Pixels.Height <= 0)
+        throw OptionError("no pixels to read: " + std::to_string(Pixels.Width) + " x " + std::to_string(Pixels.Height));
+    if (!Pixels.First)
+        throw OptionError("no pixels to read: no memory given");
+    if (Pixels.Height > 1 && uint64_t(Pixels.Stride < 0 ? -Pixels.Stride : Pixels.Stride) < uint64_t(Pixels.Width))
+        throw OptionError("rows " + std::to_string(Pixels.Stride) + " bytes apart overlap rows of " +
+                          std::to_string(Pixels.Width) + " pixels");
+    io::CheckImageSize("pixels", Pixels.Width, Pixels.Height);
+    TjexImage Image;
+    Image.SetImageFormat(IF_GREY8);
+    Image.CreateGreyPalette();
+    Image.SetSize(Pixels.Width, Pixels.Height);
+    for (int32_t Y = 0; Y < Pixels.Height; ++Y)
+        std::memcpy(Image.GetScanLine(Y), Pixels.First + ptrdiff_t(Y) * Pixels.Stride, size_t(Pixels.Width));
+    return Read(Image);
 }
 
 std::vector<Page> Reader::ReadFile(const std::string& Path) const
