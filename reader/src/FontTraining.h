@@ -32,8 +32,13 @@ struct FontTrainingOptions {
     std::vector<int> Shifts{0, 16, 32, 48};
     // Vertical sub-pixel shifts (1/64 pixel), each drawn at every horizontal one.
     std::vector<int> ShiftsY{0};
-    // The ways of drawing, each at every shift and level.
-    std::vector<RenderLook> Looks{RenderLook{}};
+    // The ways of drawing, each at every shift and level. Light hinting is
+    // how Chromium and Pango draw on Debian, and ImageMagick's pages match it
+    // too: over 54 tuning pages of the three (12, 16 and 24 px, six fonts),
+    // libraries drawn with it read 99.2 % against 95.8 % with the font's own
+    // hints, and adding those (or no hints) to it gains under 0.1 point for
+    // twice the glyphs.
+    std::vector<RenderLook> Looks{RenderLook{Hinting::Light}};
     int Scale = 1;          // enlarge each drawing by this factor, as reading with --scale does
     // Threshold levels, as offsets from the level a page of the font gets, to
     // binarise each drawing at: a page's automatic level depends on its text,
