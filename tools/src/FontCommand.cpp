@@ -218,17 +218,21 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
     CLI::App* Cmd = App.add_subcommand("font", "Train a glyph library from a font, without a training sheet");
     Cmd->add_option("FONTFILE", O->Font, "Font file, or an installed font family such as \"DejaVu Sans\"")
         ->type_name("FONTFILE")
-        ->required();
+        ->required()
+        ->check(NonEmpty());
     Cmd->add_option("--size", O->Sizes, "Pixel size (pixels per em); several as 12,16,24")
         ->type_name("PX[,PX...]")
         ->required();
     Cmd->add_option("--chars", O->Chars, "Characters to train (default: printable ASCII)")
-        ->type_name("CHARS");
+        ->type_name("CHARS")
+        ->check(NonEmpty("leave --chars out for printable ASCII"));
     Cmd->add_option("-o,--output", O->Output, "Glyph library file to write")
         ->type_name("LIBRARY")
-        ->required();
+        ->required()
+        ->check(NonEmpty());
     Cmd->add_option("--append", O->Append, "Add to the glyphs and settings of this library file")
-        ->type_name("LIBRARY");
+        ->type_name("LIBRARY")
+        ->check(NonEmpty());
     Cmd->add_option("--glyph-size", O->GlyphSize, "Pattern size of a new library (default 8x12)")
         ->type_name("WxH");
     Cmd->add_option("--match", O->Match, "Match method: all pixels or feature pixels (default feature)")
@@ -261,7 +265,8 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
     Cmd->add_option("--level-offsets", O->Levels,
                     "Threshold levels to binarise each drawing at, as offsets from the level a page of the "
                     "font gets (default -16,0,16)")
-        ->type_name("OFFSETS");
+        ->type_name("OFFSETS")
+        ->check(NonEmpty());
     Cmd->add_flag("--pairs", O->Pairs,
                   "Also train the pairs of letters, of digits, and of a letter or digit and a mark that touch at "
                   "this size (as in small or serif text) as one glyph");
