@@ -2,6 +2,8 @@
 // glyphs coloured by match error, cut candidates and the characters read.
 #include "Canvas.h"
 #include "Command.h"
+#include "InputOptions.h"
+#include "MemoryBudget.h"
 #include "GlyphPairs.h"
 #include "jexImageIO.h"
 #include "LibraryFile.h"
@@ -22,7 +24,12 @@ struct AnnotateOptions : ReadOptions {
     std::string Image;
     std::string Out;
     int Zoom = 0;
+    InputOptions Input;
 };
+
+// Bytes a picture pixel holds while it is drawn and encoded (measured: the
+// RGB canvas, its PNG rows and the compressed stream).
+constexpr uint64_t PictureBytesPerPixel = 12;
 
 constexpr Rgb LineColour{40, 90, 230};
 constexpr Rgb CutColour{255, 140, 0};
@@ -43,8 +50,24 @@ struct LineBox {
 
 int Run(const AnnotateOptions& O)
 {
-    const auto Library = PrepareLibrary(O);
-    const auto Image = LoadImageFile(O.Image);
+    RefuseOutputOverInputs("annotate", O.Out, {O.Image, O.Library});
+    const auto Library = PrepareLibrary(O, O.Input.Limit());
+    const MemoryBound Budget = O.Input.Budget();
+    const std::string Name = O.Image == "-" ? std::string("standard input") : O.Image;
+    const int ReadScale = O.Scale > 0 ? O.Scale : O.Scale == 0 || O.Library.empty() ? 0 : 1;
+    uint64_t ReadBytes = 0;
+    std::unique_ptr<TjexImage> Image;
+    {
+        const auto Data = ReadWholeFile(O.Image, O.Input.Limit());
+        // Refused before its pixels are allocated when reading it alone
+        // would pass the budget.
+        const io::DecodeWatch Watch([&](int64_t W, int64_t H) {
+            ReadBytes = ReadingCost(W, H, ReadScale);
+            if (Data.size() + ReadBytes > Budget.Bytes)
+                throw ToolError(Name + ": " + Shortfall(Data.size() + ReadBytes, Budget.Bytes, Budget.From, false));
+        });
+        Image = DecodeImage(Data, O.Image);
+    }
     PageReader Reader(Library, O);
     const PageResult Page = Reader.Read(*Image);
     TjexOCR& Ocr = Reader.Engine();
@@ -75,15 +98,24 @@ int Run(const AnnotateOptions& O)
     if (Z == 0)
         Z = Typical > 0 ? std::clamp<int32_t>((32 + Typical - 1) / Typical, 1, 8) : 1;
     const int32_t W = Image->GetWidth(), H = Image->GetHeight();
+    auto Pixels = [&](int32_t Zoom, int32_t Strip) {
+        return uint64_t(W) * uint64_t(Zoom) * (uint64_t(H) * uint64_t(Zoom) + uint64_t(Strip) * Lines.size());
+    };
+    // The page as read stays held while the picture is drawn.
     auto Fits = [&](int32_t Zoom, int32_t Strip) {
-        return uint64_t(W) * uint64_t(Zoom) * (uint64_t(H) * uint64_t(Zoom) + uint64_t(Strip) * Lines.size()) <=
-               MaxImagePixels;
+        return Pixels(Zoom, Strip) <= MaxImagePixels &&
+               ReadBytes + Pixels(Zoom, Strip) * PictureBytesPerPixel <= Budget.Bytes;
     };
     const int32_t Strip = std::max<int32_t>(14, Typical * Z * 3 / 5);
     while (O.Zoom == 0 && Z > 1 && !Fits(Z, Strip))
         --Z;
-    if (!Fits(Z, Strip))
+    if (Pixels(Z, Strip) > MaxImagePixels)
         throw ToolError(O.Out + ": the picture would be too large; use a smaller --zoom");
+    if (!Fits(Z, Strip))
+        throw ToolError(O.Out + ": the picture " +
+                        Shortfall(ReadBytes + Pixels(Z, Strip) * PictureBytesPerPixel, Budget.Bytes, Budget.From,
+                                  false) +
+                        (Z > 1 ? " or use a smaller --zoom" : ""));
 
     // A strip for the characters opens above every located line: Shift[y] is
     // how far source row y moves down.
@@ -146,6 +178,8 @@ const CommandRegistrar Registrar("annotate", [](CLI::App& App, ToolContext& Cont
         ->check(CLI::Range(1, 16))
         ->type_name("N");
     AddReadOptions(*Cmd, *O);
+    AddInputLimitOption(*Cmd, O->Input);
+    AddMemoryOption(*Cmd, O->Input);
     Cmd->footer("Blue: text lines. Glyph boxes: green (exact match) to red (poor), magenta: no match.\n"
                 "Orange dashes: cut candidates. Above each glyph: the character read.");
     Cmd->callback([O, &Context] { Context.Run = [O] { return Run(*O); }; });

@@ -30,6 +30,16 @@ CLI::Validator NonEmpty(const std::string& Hint)
         "", "not empty");
 }
 
+void RefuseOutputOverInputs(const std::string& Command, const std::string& Out,
+                            const std::vector<std::string>& Inputs)
+{
+    if (Out.empty() || Out == "-")
+        return;
+    for (const auto& Input : Inputs)
+        if (!Input.empty() && Input != "-" && SameFile(Out, Input))
+            throw UsageError(Command + ": -o " + Out + " is also an input (" + Input + "); write the output elsewhere");
+}
+
 std::vector<RegisteredCommand> RegisteredCommands()
 {
     auto Commands = Registry();

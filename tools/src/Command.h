@@ -54,4 +54,9 @@ std::vector<RegisteredCommand> RegisteredCommands();
 // character): an empty value is a usage error, with Hint appended.
 CLI::Validator NonEmpty(const std::string& Hint = "");
 
+// A usage error when Out (not "-") is the same file as one of Inputs: the
+// output would replace what the command reads.
+void RefuseOutputOverInputs(const std::string& Command, const std::string& Out,
+                            const std::vector<std::string>& Inputs);
+
 } // namespace jex::tools

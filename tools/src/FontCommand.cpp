@@ -1,6 +1,7 @@
 // jexocr font: trains a glyph library from a font file, one drawing per
 // character and size, without a training sheet.
 #include "Command.h"
+#include "InputOptions.h"
 #include "FontRender.h"
 #include "FontTraining.h"
 #include "PatternSize.h"
@@ -36,6 +37,7 @@ struct FontOptions {
     int Scale = 1;
     std::string Levels;
     bool Quiet = false;
+    InputOptions Input;
 };
 
 // Comma-separated numbers from Min to Max, each read by Read (which returns
@@ -161,7 +163,7 @@ int RunFont(const FontOptions& O)
 
     TjexOCR Ocr;
     if (!O.Append.empty())
-        LoadLibrary(Ocr, ReadLibraryFile(O.Append));
+        LoadLibrary(Ocr, ReadLibraryFile(O.Append, O.Input.Limit()));
     // A new library gets 8x12 patterns: 6x8 loses the difference between
     // 'i' and 'l', 'c' and 'e' at the sizes fonts are read at.
     const std::string GlyphSize = !O.GlyphSize.empty() ? O.GlyphSize : O.Append.empty() ? "8x12" : "";
@@ -271,6 +273,7 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
                   "Also train the pairs of letters, of digits, and of a letter or digit and a mark that touch at "
                   "this size (as in small or serif text) as one glyph");
     Cmd->add_flag("-q,--quiet", O->Quiet, "Print nothing but errors");
+    AddInputLimitOption(*Cmd, O->Input);
     Cmd->footer("Each character is drawn alone and trained when the engine finds exactly one glyph in it;\n"
                 "the others are listed. Where two characters give the same pattern, the one earlier in\n"
                 "--chars keeps it (the default order puts frequent characters first: 'l' before 'I').");

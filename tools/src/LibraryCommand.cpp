@@ -2,6 +2,7 @@
 // and as a picture of every trained pattern.
 #include "Canvas.h"
 #include "Command.h"
+#include "InputOptions.h"
 #include "GlyphPairs.h"
 #include "jexImageIO.h"
 #include "LibraryFile.h"
@@ -22,6 +23,7 @@ struct LibraryOptions {
     std::string Out;
     int Cell = 5;
     int Columns = 16;
+    InputOptions Input;
 };
 
 const char* GroupName(uint16_t Group)
@@ -38,7 +40,7 @@ std::string Name(const LibraryOptions& O)
 
 int Info(const LibraryOptions& O)
 {
-    const auto Bytes = ReadLibrary(O.Library);
+    const auto Bytes = ReadLibrary(O.Library, O.Input.Limit());
     const auto Layout = ParseLibrary(Bytes, Name(O));
     TjexOCR Ocr;
     LoadLibrary(Ocr, Bytes);
@@ -96,7 +98,8 @@ int Info(const LibraryOptions& O)
 
 int Show(const LibraryOptions& O)
 {
-    const auto Bytes = ReadLibrary(O.Library);
+    RefuseOutputOverInputs("library show", O.Out, {O.Library});
+    const auto Bytes = ReadLibrary(O.Library, O.Input.Limit());
     TjexOCR Ocr;
     LoadLibrary(Ocr, Bytes);
     if (Ocr.NoGlyph() == 0)
@@ -140,6 +143,7 @@ const CommandRegistrar Registrar("library", [](CLI::App& App, ToolContext& Conte
     InfoCmd->add_option("library", O->Library, "Library file (default: the built-in library)")
         ->type_name("LIBRARY")
         ->check(NonEmpty("leave it out for the built-in library"));
+    AddInputLimitOption(*InfoCmd, O->Input);
     InfoCmd->callback([O, &Context] { Context.Run = [O] { return Info(*O); }; });
     CLI::App* ShowCmd = Cmd->add_subcommand("show", "Draw every trained pattern, enlarged, with its character");
     ShowCmd->add_option("library", O->Library, "Library file (default: the built-in library)")
@@ -151,6 +155,7 @@ const CommandRegistrar Registrar("library", [](CLI::App& App, ToolContext& Conte
         ->check(NonEmpty());
     ShowCmd->add_option("--cell", O->Cell, "Pixels per pattern cell")->check(CLI::Range(1, 32));
     ShowCmd->add_option("--columns", O->Columns, "Patterns per row")->check(CLI::Range(1, 1024));
+    AddInputLimitOption(*ShowCmd, O->Input);
     ShowCmd->footer("Black: ink; blue: background enclosed by ink; white: outside background.");
     ShowCmd->callback([O, &Context] { Context.Run = [O] { return Show(*O); }; });
 });

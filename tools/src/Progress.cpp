@@ -2,6 +2,7 @@
 #include "Progress.h"
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace jex::tools {
@@ -29,6 +30,15 @@ void Progress::Message(const std::string& Line)
     Draw();
 }
 
+void Progress::OutOfMemory(const char* Name)
+{
+    Erase();
+    for (const char* Part : {"jexocr: ", Name, ": out of memory\n"})
+        if (::write(STDERR_FILENO, Part, std::strlen(Part)) < 0)
+            break;
+    Draw();
+}
+
 void Progress::Hide()
 {
     Erase();
@@ -46,9 +56,12 @@ void Progress::Draw()
         return;
     constexpr size_t Width = 40;
     const size_t Filled = FTotal ? FDone * Width / FTotal : Width;
-    std::string Bar(Filled, '#');
-    Bar.resize(Width, '.');
-    std::fprintf(stderr, "\r[%s] %zu/%zu", Bar.c_str(), FDone, FTotal);
+    // A fixed buffer: the bar is drawn after an out-of-memory report too.
+    char Bar[Width + 1];
+    for (size_t I = 0; I < Width; ++I)
+        Bar[I] = I < Filled ? '#' : '.';
+    Bar[Width] = '\0';
+    std::fprintf(stderr, "\r[%s] %zu/%zu", Bar, FDone, FTotal);
     std::fflush(stderr);
     FVisible = true;
 }

@@ -17,6 +17,8 @@ public:
     void Step();
     // A line of its own on standard error, above the bar.
     void Message(const std::string& Line);
+    // "jexocr: NAME: out of memory" the same way, with no allocation at all.
+    void OutOfMemory(const char* Name);
     // Takes the bar off the terminal until the next Step.
     void Hide();
     // Removes the bar for good.

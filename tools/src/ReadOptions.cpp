@@ -2,6 +2,7 @@
 #include "ReadOptions.h"
 
 #include "Command.h"
+#include "LibraryFile.h"
 
 #include <charconv>
 #include <optional>
@@ -92,6 +93,12 @@ void AddImageOptions(CLI::App& Command, ImageOptions& Options, bool AutoScale)
                 std::to_string(AutoScaleBelow) + " pixels high, otherwise not (default: auto with the "
                 "built-in library, which holds glyphs of both, 1 with a library file)")
         ->type_name("auto|N");
+}
+
+std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options, const io::InputLimit& Limit)
+{
+    return jex::reader::LimitToChars(jex::reader::ReadLibrary(Options.Library, Limit), Options.Chars,
+                                     Options.Library.empty() ? jex::reader::BuiltinLibraryName : Options.Library);
 }
 
 void AddReadOptions(CLI::App& Command, ReadOptions& Options)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Reading.h"
+#include "jexFileIO.h"
 
 #include <CLI/CLI.hpp>
 
@@ -12,5 +13,8 @@ namespace jex::tools {
 void AddImageOptions(CLI::App& Command, jex::reader::ImageOptions& Options, bool AutoScale = false);
 // Adds the image options and -l, --spaces, --no-spaces, --no-cut, --chars.
 void AddReadOptions(CLI::App& Command, jex::reader::ReadOptions& Options);
+
+// The library the options name, read within Limit and kept to --chars.
+std::vector<uint8_t> PrepareLibrary(const jex::reader::ReadOptions& Options, const io::InputLimit& Limit);
 
 } // namespace jex::tools

@@ -1,6 +1,7 @@
 // jexocr render: draws a text in a font to an 8-bit palette PNG, for training
 // sheets and test pages.
 #include "Command.h"
+#include "InputOptions.h"
 #include "FontRender.h"
 #include "jexImageIO.h"
 
@@ -19,6 +20,7 @@ struct RenderOptions {
     int Margin = -1;
     int Shift = 0;
     std::string Output;
+    InputOptions Input;
 };
 
 // The text of --text or --text-file; a byte order mark and the line breaks at
@@ -27,7 +29,7 @@ std::u32string TextToRender(const RenderOptions& O)
 {
     std::u32string Text;
     if (!O.TextFile.empty()) {
-        const std::vector<uint8_t> Bytes = ReadWholeFile(O.TextFile);
+        const std::vector<uint8_t> Bytes = ReadWholeFile(O.TextFile, O.Input.Limit());
         try {
             Text = DecodeUtf8(std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
         } catch (const ToolError& E) {
@@ -47,6 +49,7 @@ std::u32string TextToRender(const RenderOptions& O)
 
 int RunRender(const RenderOptions& O)
 {
+    RefuseOutputOverInputs("render", O.Output, {O.TextFile});
     const std::u32string Text = TextToRender(O);
     const FontRenderer Font(O.Font, O.Size);
     RenderStyle Style;
@@ -85,6 +88,7 @@ const CommandRegistrar Registrar("render", [](CLI::App& App, ToolContext& Contex
         ->type_name("IMAGE.png")
         ->required()
         ->check(NonEmpty());
+    AddInputLimitOption(*Cmd, O->Input);
     Cmd->callback([&Context, O, Text, File] {
         if (Text->count() == 0 && File->count() == 0)
             throw CLI::ValidationError("render", "give the text with --text or --text-file");

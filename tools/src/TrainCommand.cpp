@@ -1,6 +1,7 @@
 // jexocr train: trains the glyphs of a sheet under the characters of its
 // text and writes the library atomically.
 #include "Command.h"
+#include "InputOptions.h"
 #include "GlyphPairs.h"
 #include "jexImageIO.h"
 #include "LibraryFile.h"
@@ -29,6 +30,7 @@ struct TrainOptions : ImageOptions {
     std::string Match;
     bool Replace = false;
     std::string Group = "auto";
+    InputOptions Input;
 };
 
 const std::map<std::string, TjexGlyphGroup>& Groups()
@@ -45,8 +47,10 @@ int Run(const TrainOptions& O)
 {
     if (O.Image == "-" && O.TextFile == "-")
         throw UsageError("train: the image and the text cannot both come from standard input");
+    // --append names the library to add to, which may well be the output.
+    RefuseOutputOverInputs("train", O.Out, {O.Image, O.TextFile});
     const std::string TextUtf8 = O.TextFile.empty() ? O.Text : [&] {
-        const auto Bytes = ReadWholeFile(O.TextFile);
+        const auto Bytes = ReadWholeFile(O.TextFile, O.Input.Limit());
         return std::string(Bytes.begin(), Bytes.end());
     }();
     const std::u32string Text = Utf8ToUtf32(TextUtf8);
@@ -55,7 +59,7 @@ int Run(const TrainOptions& O)
 
     TjexOCR Ocr;
     if (!O.Append.empty())
-        LoadLibrary(Ocr, ReadLibraryFile(O.Append));
+        LoadLibrary(Ocr, ReadLibraryFile(O.Append, O.Input.Limit()));
     // A new library gets 8x12 patterns, as jexocr font gives it: 6x8 loses
     // too much of the shapes of small letters.
     const std::string GlyphSize = !O.GlyphSize.empty() ? O.GlyphSize : O.Append.empty() ? "8x12" : "";
@@ -78,7 +82,7 @@ int Run(const TrainOptions& O)
     }
     Ocr.SetReplaceGlyph(O.Replace);
 
-    const auto Image = LoadImageFile(O.Image);
+    const auto Image = LoadImageFile(O.Image, O.Input.Limit());
     SheetTrainingOptions Sheet;
     static_cast<ImageOptions&>(Sheet) = O;
     Sheet.Group = O.Group == "auto" ? -1 : int(Groups().at(O.Group));
@@ -142,6 +146,7 @@ const CommandRegistrar Registrar("train", [](CLI::App& App, ToolContext& Context
         ->check(CLI::IsMember(GroupNames))
         ->type_name("NAME");
     AddImageOptions(*Cmd, *O);
+    AddInputLimitOption(*Cmd, O->Input);
     Cmd->footer("Lines of the text pair with text lines of the image, words with the glyphs between wide gaps.\n"
                 "A word whose glyph count differs from its character count is skipped and listed.");
     Cmd->callback([O, &Context, Text, File] {
