@@ -126,22 +126,24 @@ size_t SpanOf(const std::vector<uint32_t>& P)
     return Last - First;
 }
 
-// Whether a profile shows lines of text across it: three or more bands of
+// The typical thickness of the lines of text a profile shows across it, 0
+// when it shows none: three or more bands of
 // much the same thickness (words along a line differ in width; lines differ
 // only by their ascenders and descenders), each eight times longer (Length,
 // the inked span the other way) than thick, as a line of a few words is and
 // the letters of one line in a monospaced font are not.
-bool ShowsLines(const std::vector<uint32_t>& P, size_t Length)
+size_t LinesAcross(const std::vector<uint32_t>& P, size_t Length)
 {
     const auto B = Bands(P);
     if (B.size() < 3)
-        return false;
+        return 0;
     std::vector<size_t> Widths;
     for (const auto& [A, E] : B)
         Widths.push_back(E - A);
     std::sort(Widths.begin(), Widths.end());
     const size_t Low = Widths[Widths.size() / 4], High = Widths[Widths.size() * 3 / 4];
-    return Low > 0 && double(High) <= 1.5 * double(Low) && Length >= 8 * Widths[Widths.size() / 2];
+    const size_t Typical = Widths[Widths.size() / 2];
+    return Low > 0 && double(High) <= 1.5 * double(Low) && Length >= 8 * Typical ? Typical : 0;
 }
 
 } // namespace
@@ -242,7 +244,10 @@ bool LiesSideways(const GreyImage& Page, uint8_t Level)
     std::vector<uint32_t> Rows, Columns;
     Profiles(Page, Level, Rows, Columns);
     // A single line on its side shows no lines either way and stays as it is.
-    return ShowsLines(Columns, SpanOf(Rows)) && !ShowsLines(Rows, SpanOf(Columns));
+    // Monospaced text shows its letter cells as lines the other way; a line
+    // is thicker than a cell is wide.
+    const size_t Across = LinesAcross(Columns, SpanOf(Rows)), Along = LinesAcross(Rows, SpanOf(Columns));
+    return Across > 0 && (Along == 0 || 3 * Across >= 4 * Along);
 }
 
 bool HangsUpsideDown(const GreyImage& Page, uint8_t Level)

@@ -21,14 +21,15 @@ void Fill(GreyImage& G, int32_t L, int32_t T, int32_t R, int32_t B, uint8_t V)
 
 // Lines of letter-like marks: a middle band 8 high, and on every other
 // letter an ascender 4 above it; every fifth letter a descender 4 below it.
-GreyImage Lines(int32_t W, int32_t H, int Count)
+GreyImage Lines(int32_t W, int32_t H, int Count, bool Monospaced = false)
 {
     GreyImage G(W, H, 255);
     for (int L = 0; L < Count; ++L) {
         const int32_t Top = 20 + L * 22;
-        // Each line's letters stand at other columns, as in text.
+        // Each line's letters stand at other columns, as in text; in a
+        // monospaced font they stand in the same cells on every line.
         int I = 0;
-        for (int32_t X = 20 + (L * 3) % 7; X + 4 <= W - 20; X += 7, ++I) {
+        for (int32_t X = 20 + (Monospaced ? 0 : (L * 3) % 7); X + 4 <= W - 20; X += 7, ++I) {
             if (I % 9 == 8)
                 continue; // a word gap
             Fill(G, X, Top + 4, X + 4, Top + 12, 0);
@@ -108,6 +109,12 @@ TEST(Deskew, PagesOnTheirSideOrUpsideDownAreFound)
             EXPECT_EQ(HangsUpsideDown(Page, 128), C.UpsideDown) << C.Quarters;
         }
     }
+    // Monospaced lines show their cells as lines the other way.
+    const GreyImage Cells = Lines(400, 300, 12, true);
+    EXPECT_FALSE(LiesSideways(Cells, 128));
+    EXPECT_TRUE(LiesSideways(TurnQuarters(Cells, 1), 128));
+    EXPECT_TRUE(LiesSideways(TurnQuarters(Cells, 3), 128));
+
     // Turned a quarter back, the sideways pages stand up or hang down.
     EXPECT_FALSE(HangsUpsideDown(TurnQuarters(TurnQuarters(Level, 3), 1), 128));
     EXPECT_TRUE(HangsUpsideDown(TurnQuarters(TurnQuarters(Level, 1), 1), 128));
