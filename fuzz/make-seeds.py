@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
 """Writes the seed corpora under corpus/: small glyph library files (valid,
-truncated and hostile) and reading-pass inputs laid out as read_pass.cpp
-consumes them. Run from anywhere; rerun after changing either layout."""
+truncated and hostile), reading-pass inputs laid out as read_pass.cpp
+consumes them, and small images of the kinds the decoders take apart (BMP
+RLE8, RLE4, bit fields and OS/2, PAM, TIFF with several pages and Deflate,
+JPEG progressive and CMYK when ImageMagick's convert is there). Run from
+anywhere; rerun after changing a layout."""
 import os
+import shutil
 import struct
+import subprocess
+import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -110,6 +117,106 @@ def read_pass_seeds():
     }
 
 
+def ink(x, y):
+    return ((x // 3) + (y // 2)) % 3 == 0
+
+
+def bmp(width, height, bits, compression, body, palette=b"", info_size=40, masks=b""):
+    if info_size == 12:
+        info = struct.pack("<IHHHH", 12, width, height, 1, bits)
+    else:
+        info = struct.pack("<IiiHHIIiiII", info_size, width, height, 1, bits, compression, len(body),
+                           2835, 2835, len(palette) // 4, 0)
+        info = (info + masks).ljust(max(info_size, len(info) + len(masks)), b"\0") if info_size > 40 \
+            else info + masks
+    offset = 14 + len(info) + len(palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(body), 0, 0, offset) + info + palette + body
+
+
+def rle_rows(width, height, four):
+    out = b""
+    for y in reversed(range(height)):
+        row = [1 if ink(x, y) else 0 for x in range(width)]
+        x = 0
+        while x < width:
+            run = 1
+            while x + run < width and row[x + run] == row[x] and run < 255:
+                run += 1
+            value = row[x] * 0x11 if four else row[x]
+            out += bytes([run, value])
+            x += run
+        out += b"\0\0"
+    return out + b"\0\1"
+
+
+def tiff(pages, deflate=False):
+    """Little-endian TIFF of 8-bit grey pages, one strip each."""
+    out = bytearray(b"II*\0" + struct.pack("<I", 0))
+    link = 4
+    for width, height, seed in pages:
+        pixels = bytes(0 if ink(x + seed, y) else 255 for y in range(height) for x in range(width))
+        data = zlib.compress(pixels) if deflate else pixels
+        strip = len(out)
+        out += data
+        if len(out) % 2:
+            out += b"\0"
+        entries = [(256, 3, 1, width), (257, 3, 1, height), (258, 3, 1, 8), (259, 3, 1, 8 if deflate else 1),
+                   (262, 3, 1, 1), (273, 4, 1, strip), (277, 3, 1, 1), (278, 3, 1, height),
+                   (279, 4, 1, len(data))]
+        ifd = len(out)
+        struct.pack_into("<I", out, link, ifd)
+        out += struct.pack("<H", len(entries))
+        for tag, kind, count, value in entries:
+            out += struct.pack("<HHI", tag, kind, count) + struct.pack("<I" if kind == 4 else "<HH", *(
+                (value,) if kind == 4 else (value, 0)))
+        link = len(out)
+        out += struct.pack("<I", 0)
+    return bytes(out)
+
+
+def image_seeds():
+    w, h = 37, 23
+    grey_palette = b"\xff\xff\xff\0" + b"\0\0\0\0"
+    rows8 = b"".join(bytes(1 if ink(x, y) else 0 for x in range(w)).ljust((w + 3) // 4 * 4, b"\0")
+                     for y in reversed(range(h)))
+    rows565 = b"".join(b"".join(struct.pack("<H", 0x3800 if ink(x, y) else 0xFFFF) for x in range(w))
+                       .ljust((w * 2 + 3) // 4 * 4, b"\0") for y in reversed(range(h)))
+    rle8 = rle_rows(w, h, False)
+    seeds = {
+        "bmp-rle8": bmp(w, h, 8, 1, rle8, grey_palette),
+        "bmp-rle8-cut": bmp(w, h, 8, 1, rle8, grey_palette)[:-len(rle8) // 2],
+        "bmp-rle8-delta": bmp(w, h, 8, 1, b"\x04\x01\0\x02\x05\x03\x02\x01\0\0\0\1", grey_palette),
+        "bmp-rle4": bmp(w, h, 4, 2, rle_rows(w, h, True), grey_palette + b"\0" * 56),
+        "bmp-bitfields-565": bmp(w, h, 16, 3, rows565, masks=struct.pack("<III", 0xF800, 0x07E0, 0x001F)),
+        "bmp-v5-top-down": bmp(w, -h, 8, 0, rows8, grey_palette, info_size=124),
+        "bmp-os2": bmp(w, h, 8, 0, rows8, b"\xff\xff\xff\0\0\0", info_size=12),
+        "pam-rgb-alpha": b"P7\nWIDTH 3\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" + bytes(24),
+        # Headers libnetpbm refused, leaking a byte each time, until they were
+        # refused before it saw them.
+        "pam-two-tuple-types": b"P7\nWIDTH 3\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE \nTUPLTYPE RGB_ALPHA\n"
+                               b"ENDHDR\n" + bytes(12),
+        "pam-long-tuple-type": b"P7\nWIDTH 3\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE " + bytes(300) + b"\n"
+                               b"ENDHDR\n" + bytes(24),
+        "pam-unknown-keyword": b"P7\nWIDTH 3\nHEIGHT 2\nDEPTH 4\nMAXXVAL 255\nENDHDR\n" + bytes(24),
+        "tiff-three-pages": tiff([(w, h, 0), (20, 9, 1), (11, 30, 2)]),
+        "tiff-deflate-two-pages": tiff([(w, h, 0), (16, 16, 3)], deflate=True),
+    }
+    convert = shutil.which("convert")
+    if convert:
+        with tempfile.TemporaryDirectory() as work:
+            page = os.path.join(work, "page.pgm")
+            with open(page, "wb") as f:
+                f.write(b"P5\n%d %d\n255\n" % (w, h) + bytes(0 if ink(x, y) else 255
+                                                               for y in range(h) for x in range(w)))
+            for name, args in (("jpeg-progressive", ["-interlace", "JPEG", "-colorspace", "sRGB", "-type",
+                                                     "TrueColor"]), ("jpeg-cmyk", ["-colorspace", "CMYK"])):
+                out = os.path.join(work, name + ".jpg")
+                subprocess.run([convert, page] + args + ["-quality", "90", "-strip", out], check=True)
+                with open(out, "rb") as f:
+                    seeds[name] = f.read()
+    return seeds
+
+
 def write(name, seeds):
     d = os.path.join(HERE, "corpus", name)
     os.makedirs(d, exist_ok=True)
@@ -121,3 +228,4 @@ def write(name, seeds):
 if __name__ == "__main__":
     write("library_load", library_seeds())
     write("read_pass", read_pass_seeds())
+    write("image_decode", image_seeds())

@@ -184,10 +184,10 @@ std::unique_ptr<TjexImage> DecodeBmp(std::span<const uint8_t> Data, const std::s
     std::strncpy(H.Info->magick, "BMP", MaxTextExtent - 1);
     H.Images = M->ReadBlob(H.Info, Data.data(), Data.size(), H.Exception);
     const ExceptionInfo& E = *H.Exception;
-    // Bytes after the pixels lose nothing; any other complaint may mean
+    // Bytes after the pixels lose nothing (a file shorter than its header
+    // says is refused as an improper header); any other complaint may mean
     // pixels made up.
-    const bool OnlyTrailing = E.severity == CorruptImageWarning && E.reason &&
-                              std::strstr(E.reason, "filesize") != nullptr;
+    const bool OnlyTrailing = E.reason && std::strstr(E.reason, "length and filesize do not match") != nullptr;
     if (!H.Images || (E.severity != UndefinedException && !OnlyTrailing)) {
         const std::string R = E.severity != UndefinedException ? Reason(E) : "no image";
         if (R.find("insufficient image data") != std::string::npos || R.find("unexpected end") != std::string::npos ||

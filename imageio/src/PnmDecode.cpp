@@ -7,10 +7,12 @@
 
 #include <netpbm/pam.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace jex::io {
@@ -104,6 +106,63 @@ std::vector<uint8_t> ScaleTable(sample MaxVal)
     return Table;
 }
 
+enum class PamHeader { WellFormed, Truncated, Damaged };
+
+// libnetpbm leaks what it allocated for a PAM header that it then refuses
+// (the refusal leaves by longjmp), so a header that is not well formed is
+// refused here first: after "P7", lines of a keyword and its value, blank
+// and comment lines, up to ENDHDR; WIDTH, HEIGHT, DEPTH and MAXVAL each a
+// positive whole number, MAXVAL at most 65535; no keyword twice (libnetpbm
+// refuses a second tuple type); lines of printable text within libnetpbm's
+// line buffer.
+PamHeader CheckPamHeader(std::span<const uint8_t> Data)
+{
+    const std::string_view Text(reinterpret_cast<const char*>(Data.data()), std::min<size_t>(Data.size(), 1 << 16));
+    if (Text.size() < 3 || (Text[2] != '\n' && Text[2] != '\r' && Text[2] != ' '))
+        return Text.size() < 3 ? PamHeader::Truncated : PamHeader::Damaged;
+    constexpr std::string_view Numbers[] = {"WIDTH", "HEIGHT", "DEPTH", "MAXVAL"};
+    bool Seen[4] = {}, SeenType = false;
+    for (size_t At = 3; At < Text.size();) {
+        const size_t End = Text.find('\n', At);
+        if (End == std::string_view::npos)
+            break;
+        std::string_view Line = Text.substr(At, End - At);
+        At = End + 1;
+        // libnetpbm reads header lines into 256 bytes and takes text only.
+        if (Line.size() > 255 || std::any_of(Line.begin(), Line.end(), [](char C) {
+                return (uint8_t(C) < 0x20 && C != '\t' && C != '\r') || uint8_t(C) > 0x7E;
+            }))
+            return PamHeader::Damaged;
+        const size_t First = Line.find_first_not_of(" \t\r");
+        if (First == std::string_view::npos || Line[First] == '#')
+            continue;
+        Line = Line.substr(First, Line.find_last_not_of(" \t\r") + 1 - First);
+        if (Line == "ENDHDR")
+            return Seen[0] && Seen[1] && Seen[2] && Seen[3] ? PamHeader::WellFormed : PamHeader::Damaged;
+        const size_t Gap = Line.find_first_of(" \t");
+        const std::string_view Key = Line.substr(0, Gap);
+        if (Key == "TUPLTYPE") {
+            if (SeenType)
+                return PamHeader::Damaged;
+            SeenType = true;
+            continue;
+        }
+        const std::string_view Value =
+            Gap == std::string_view::npos ? std::string_view() : Line.substr(Line.find_first_not_of(" \t", Gap));
+        size_t K = 0;
+        while (K < 4 && Key != Numbers[K])
+            ++K;
+        unsigned long V = 0;
+        if (K == 4 || Value.empty() || Value.size() > 9 || Value.find_first_not_of("0123456789") != std::string_view::npos)
+            return PamHeader::Damaged;
+        V = std::stoul(std::string(Value));
+        if (V == 0 || (K == 3 && V > 65535) || Seen[K])
+            return PamHeader::Damaged;
+        Seen[K] = true;
+    }
+    return Data.size() > Text.size() ? PamHeader::Damaged : PamHeader::Truncated;
+}
+
 } // namespace
 
 bool IsPnm(std::span<const uint8_t> Data)
@@ -121,6 +180,13 @@ std::unique_ptr<TjexImage> DecodePnm(std::span<const uint8_t> Data, const std::s
     }();
     (void)Hooked;
 
+    if (Data[1] == '7') {
+        const PamHeader Header = CheckPamHeader(Data);
+        if (Header == PamHeader::Truncated)
+            throw FileError(Name + ": truncated PAM file");
+        if (Header == PamHeader::Damaged)
+            throw FileError(Name + ": damaged PAM file (its header)");
+    }
     Decoder D;
     D.Data = Data;
     // libnetpbm only reads through it, so the const bytes are never written.

@@ -130,6 +130,23 @@ uint8_t OverWhite(uint32_t Pixel)
     return uint8_t(std::min(255, Grey + (255 * (255 - A) + 127) / 255));
 }
 
+using TiffHandle = std::unique_ptr<TIFF, TiffDeleter>;
+
+// A read-only handle on In whose messages go to Said; null when the header
+// or first directory cannot be read.
+TiffHandle Open(Source& In, Reports& Said, const std::string& Name)
+{
+    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> Options(TIFFOpenOptionsAlloc());
+    if (!Options)
+        throw std::bad_alloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(Options.get(), OnError, &Said);
+    TIFFOpenOptionsSetWarningHandlerExtR(Options.get(), OnWarning, &Said);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(Options.get(), MaxSingleAllocation);
+    // "m": no memory mapping.
+    return TiffHandle(TIFFClientOpenExt(Name.c_str(), "rm", &In, Read, Write, Seek, Close, Size, Map, Unmap,
+                                        Options.get()));
+}
+
 } // namespace
 
 bool IsTiff(std::span<const uint8_t> Data)
@@ -141,19 +158,28 @@ bool IsTiff(std::span<const uint8_t> Data)
     return Little || Big;
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> TiffPageSizes(std::span<const uint8_t> Data)
+{
+    Reports Said;
+    Source In{Data};
+    const TiffHandle Tif = Open(In, Said, "TIFF");
+    std::vector<std::pair<uint32_t, uint32_t>> Sizes;
+    if (!Tif)
+        return Sizes;
+    do {
+        uint32_t W = 0, H = 0;
+        TIFFGetField(Tif.get(), TIFFTAG_IMAGEWIDTH, &W);
+        TIFFGetField(Tif.get(), TIFFTAG_IMAGELENGTH, &H);
+        Sizes.emplace_back(W, H);
+    } while (TIFFReadDirectory(Tif.get()));
+    return Sizes;
+}
+
 void DecodeTiffPages(std::span<const uint8_t> Data, const std::string& Name, const PageHandler& OnPage)
 {
     Reports Said;
-    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> Options(TIFFOpenOptionsAlloc());
-    if (!Options)
-        throw std::bad_alloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(Options.get(), OnError, &Said);
-    TIFFOpenOptionsSetWarningHandlerExtR(Options.get(), OnWarning, &Said);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(Options.get(), MaxSingleAllocation);
     Source In{Data};
-    // "m": no memory mapping.
-    const std::unique_ptr<TIFF, TiffDeleter> Tif(TIFFClientOpenExt(Name.c_str(), "rm", &In, Read, Write, Seek,
-                                                                   Close, Size, Map, Unmap, Options.get()));
+    const TiffHandle Tif = Open(In, Said, Name);
     // Damage at the end of the bytes is a file cut short.
     auto Failed = [&](const std::string& Where) {
         if (In.Short)

@@ -187,6 +187,15 @@ TEST(Bmp, APaletteImageKeepsItsPalette)
     }
 }
 
+TEST(Bmp, BytesAfterThePixelsLoseNothing)
+{
+    for (const uint32_t Compression : {Rgb, Rle8}) {
+        auto Bytes = WriteBmp({"padded", 40, 8, Compression}, Page{});
+        Bytes.resize(Bytes.size() + 100, 0x55); // beyond the size the header gives
+        ExpectOnePage(Bytes, Page{}, Compression == Rgb ? "palette8 + 100" : "rle8 + 100");
+    }
+}
+
 TEST(Bmp, DamageAndShortBodiesAreRefused)
 {
     const Page P{120, 40};

@@ -44,6 +44,26 @@ TEST(Formats, PamInEveryTupleType)
                           {4, "RGB_ALPHA", 65535}};
     for (const auto& K : Kinds)
         ExpectOnePage(WritePam(Page{}, K.Depth, K.Type, K.MaxVal), Page{}, K.Type + " " + std::to_string(K.MaxVal));
+    // Headers libnetpbm would refuse are refused before it sees them.
+    auto Text = [](const std::string& S) { return std::vector<uint8_t>(S.begin(), S.end()); };
+    const std::pair<std::string, std::string> Headers[] = {
+        {"P7\nWIDTH 3\nHEIGHT 2\nDEPTH 1\nMAXXVAL 255\nENDHDR\n", "damaged PAM file"},
+        {"P7\nWIDTH 3\nHEIGHT 2\nDEPTH 1\nENDHDR\n", "damaged PAM file"},
+        {"P7\nWIDTH 3x\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n", "damaged PAM file"},
+        {"P7\nWIDTH 3\nHEIGHT 2\nDEPTH 1\nMAXVAL 65536\nENDHDR\n", "damaged PAM file"},
+        {"P7\nWIDTH 3\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\n", "truncated PAM file"},
+        {"P7\nWIDTH 3\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nTUPLTYPE " + std::string(300, 'G') + "\nENDHDR\n",
+         "damaged PAM file"},
+        {"P7\nWIDTH 3\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nTUPLTYPE \x01\x02\nENDHDR\n", "damaged PAM file"},
+        {"P7\nWIDTH 3\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nTUPLTYPE A\nTUPLTYPE B\nENDHDR\n", "damaged PAM file"},
+        {"P7\nWIDTH 3\nWIDTH 3\nHEIGHT 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n", "damaged PAM file"},
+    };
+    for (const auto& [Header, Reason] : Headers)
+        ExpectRefused(Text(Header), "bad.pam", "bad.pam: " + Reason, Header);
+    // Comments, blank lines and blanks around keywords are part of the format.
+    std::string Loose = "P7\n# a comment\n\n  WIDTH 2 \nHEIGHT\t1\nDEPTH 1\nMAXVAL 255\nTUPLTYPE GRAYSCALE\nENDHDR\n";
+    Loose += std::string("\x00\xff", 2); // ink, then ground
+    ExpectOnePage(Text(Loose), Page{2, 1, 2}, "comments and blanks");
     const auto Cut = WritePam(Page{}, 4, "RGB_ALPHA");
     ExpectRefused({Cut.begin(), Cut.begin() + std::ptrdiff_t(Cut.size() / 2)}, "cut.pam", "cut.pam: truncated",
                   "half a PAM");
