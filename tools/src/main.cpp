@@ -36,7 +36,7 @@ int Run(int argc, char** argv)
 {
     CLI::App App{"jexocr: reads machine-printed text from images by template matching", "jexocr"};
     App.set_version_flag("-v,--version", std::string("jexocr ") + JEXOCR_VERSION);
-    App.require_subcommand(0, 1);
+    App.require_subcommand(1);
     App.fallthrough(false);
 
     std::vector<std::string> Names;
