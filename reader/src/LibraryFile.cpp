@@ -46,17 +46,17 @@ void CheckSettings(std::span<const uint8_t> D, const std::string& Name)
         if (D[At] > Max)
             Unreadable(std::string(What) + " " + std::to_string(D[At]) + ", not 0 to " + std::to_string(Max));
     };
-    Byte(8, 1, "match method");
-    Byte(13, 1, "glyph colour");
-    Byte(14, 1, "cut-large-glyphs flag");
-    Byte(15, 1, "aspect-ratio flag");
-    Byte(26, 2, "threshold method");
-    const uint16_t H = Le16(D, 9), W = Le16(D, 11);
+    Byte(hdr::MatchMethod.At, 1, "match method");
+    Byte(hdr::GlyphColor.At, 1, "glyph colour");
+    Byte(hdr::BreakCost.At, 1, "cut-large-glyphs flag");
+    Byte(hdr::UseAspect.At, 1, "aspect-ratio flag");
+    Byte(hdr::Threshold.At, 2, "threshold method");
+    const uint16_t H = Le16(D, hdr::GlyphHeight.At), W = Le16(D, hdr::GlyphWidth.At);
     if (W < 3 || H < 3 || W > TjexOCR::MaxFilePatternSide || H > TjexOCR::MaxFilePatternSide)
         Unreadable("pattern size " + std::to_string(W) + "x" + std::to_string(H) + ", sides 3 to " +
                    std::to_string(TjexOCR::MaxFilePatternSide));
-    if (D[26] == TH_FIXED && Le16(D, 30) > 255)
-        Unreadable("fixed threshold level " + std::to_string(Le16(D, 30)) + ", not 0 to 255");
+    if (D[hdr::Threshold.At] == TH_FIXED && Le16(D, hdr::ThresholdLevel.At) > 255)
+        Unreadable("fixed threshold level " + std::to_string(Le16(D, hdr::ThresholdLevel.At)) + ", not 0 to 255");
 }
 
 // A glyph the matching cannot read: sides out of range, fewer pattern bytes
@@ -95,7 +95,7 @@ LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Nam
     if (Layout.Version < 100)
         NotALibrary(Name, "version " + std::to_string(Layout.Version) + " is too old");
     CheckSettings(Data, Name);
-    const size_t Cells = size_t(Le16(Data, 9)) * Le16(Data, 11);
+    const size_t Cells = size_t(Le16(Data, hdr::GlyphHeight.At)) * Le16(Data, hdr::GlyphWidth.At);
     const auto Count = int32_t(Le32(Data, hdr::GlyphCount.At));
     if (Count > TjexOCR::MaxGlyphs)
         NotALibrary(Name, std::to_string(Count) + " glyphs, at most " + std::to_string(TjexOCR::MaxGlyphs));
@@ -116,7 +116,7 @@ LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Nam
         E.Height = Le16(Data, At + rec::Height.At);
         E.Width = Le16(Data, At + rec::Width.At);
         E.Size = Le32(Data, At + rec::Size.At);
-        const uint32_t AspectBits = Le32(Data, At + 24);
+        const uint32_t AspectBits = Le32(Data, At + rec::Aspect.At);
         float Aspect = 0;
         std::memcpy(&Aspect, &AspectBits, sizeof Aspect);
         CheckEntry(E, Aspect, Cells, I, Name);
