@@ -50,8 +50,9 @@ Strips CountStrips(const GreyImage& Page, uint8_t Level)
 }
 
 // The sum of squares of the row profile with the strips shifted for Degrees:
-// largest where lines fall into the fewest rows.
-double Sharpness(const Strips& S, double Degrees)
+// largest where lines fall into the fewest rows. Runs, when given, counts
+// the runs of inked rows of that profile.
+double Sharpness(const Strips& S, double Degrees, size_t* Runs = nullptr)
 {
     const double Tan = std::tan(Radians(Degrees));
     const int32_t Reach = int32_t(std::ceil(std::abs(Tan) * (S.Centres.empty() ? 0 : std::max(std::abs(S.Centres.front()), std::abs(S.Centres.back()))))) + 1;
@@ -63,8 +64,11 @@ double Sharpness(const Strips& S, double Degrees)
             Profile[size_t(Y + Shift)] += P[size_t(Y)];
     }
     double Sum = 0;
-    for (const uint64_t V : Profile)
-        Sum += double(V) * double(V);
+    for (size_t I = 0; I < Profile.size(); ++I) {
+        Sum += double(Profile[I]) * double(Profile[I]);
+        if (Runs && Profile[I] && (I == 0 || !Profile[I - 1]))
+            ++*Runs;
+    }
     return Sum;
 }
 
@@ -173,7 +177,11 @@ double EstimateSkew(const GreyImage& Page, uint8_t Level)
     // (noise, a picture, a single short word).
     if (S.InkWidth * std::abs(std::tan(Radians(Best))) < 1.5 || BestScore < Level0 * 1.02)
         return 0.0;
-    return Best;
+    // One line alone: its glyphs' tops and feet make any angle look as good,
+    // and a turned line still reads as one line.
+    size_t Runs = 0;
+    Sharpness(S, Best, &Runs);
+    return Runs >= 2 ? Best : 0.0;
 }
 
 Rotation::Rotation(int32_t W, int32_t H, double Degrees)
@@ -254,8 +262,9 @@ bool HangsUpsideDown(const GreyImage& Page, uint8_t Level)
 {
     std::vector<uint32_t> Rows, Columns;
     Profiles(Page, Level, Rows, Columns);
+    // A line or two (a label, a heading) shows too little to turn a page.
     const auto Lines = Bands(Rows);
-    if (Lines.empty())
+    if (Lines.size() < 3)
         return false;
     double Above = 0, Below = 0, All = 0;
     for (const auto& [A, B] : Lines) {

@@ -209,6 +209,8 @@ PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
     FCapitalIsBar = Capitals && SmallL && !CapitalI && IWanted;
     LoadLibrary(*FOcr, FLibrary);
     FAutomatic = Options.Threshold == "auto" || (Options.Threshold.empty() && FOcr->ThresholdMethod() == TH_OTSU);
+    // A library trained white on black takes its pages so, as the option does.
+    FLightOnDark = Options.WhiteOnBlack || FOcr->GlyphColor() == GC_WHITE_ON_BLACK;
 }
 
 PageResult PageReader::Read(const TjexImage& Image)
@@ -217,7 +219,7 @@ PageResult PageReader::Read(const TjexImage& Image)
     FPrepared = PreparedPage{};
     // A fixed level or a two-coloured image is the user's choice, read as given.
     if (FAutomatic)
-        FPrepared = PreparePage(Image, FOptions.Region, FOptions.WhiteOnBlack);
+        FPrepared = PreparePage(Image, FOptions.Region, FLightOnDark);
     if (FPrepared.AsIs) {
         PageResult Page = ReadPart(Image, FOptions);
         NumberParagraphsOf(Page);
@@ -230,7 +232,7 @@ PageResult PageReader::Read(const TjexImage& Image)
     std::vector<PageResult> Parts;
     for (const auto& R : FPrepared.Regions) {
         Options.Threshold = R.Level ? std::to_string(*R.Level) : FOptions.Threshold;
-        Parts.push_back(ReadPart(*R.Image, Options));
+        Parts.push_back(ReadPart(*R.Image, Options, true));
     }
     PageResult Page = AssemblePage(Parts, FPrepared);
     Page.Width = Image.GetWidth();
@@ -242,12 +244,14 @@ PageResult PageReader::Read(const TjexImage& Image)
     return Page;
 }
 
-PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Given)
+PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Given, bool DarkOnLight)
 {
     // Loading clears the strings of the previous image, and restores the
     // library's own settings under the command line's.
     FOcr->SetImage(nullptr);
     LoadLibrary(*FOcr, FLibrary);
+    if (DarkOnLight)
+        FOcr->SetGlyphColor(GC_BLACK_ON_WHITE);
     FOcr->SetAddSpaces(FOptions.Spaces == "engine");
     if (FOptions.NoCut)
         FOcr->SetBreakCost(false);

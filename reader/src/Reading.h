@@ -95,8 +95,9 @@ public:
     bool ReadAsIs() const { return FPrepared.AsIs; }
 
 private:
-    // One pass of the engine over Image, glyphs in Image's pixels.
-    PageResult ReadPart(const TjexImage& Image, const ImageOptions& Options);
+    // One pass of the engine over Image, glyphs in Image's pixels;
+    // DarkOnLight for a prepared region, whatever the library's colour.
+    PageResult ReadPart(const TjexImage& Image, const ImageOptions& Options, bool DarkOnLight = false);
 
     std::vector<uint8_t> FLibrary;
     const ReadOptions& FOptions;
@@ -108,6 +109,7 @@ private:
     bool FCapitalIsBar = false;
     // The library binarises at Otsu's level, so pages are prepared first.
     bool FAutomatic = false;
+    bool FLightOnDark = false; // every region taken as light on dark
     PreparedPage FPrepared; // the regions the engine may still point into
 };
 

@@ -153,9 +153,6 @@ std::vector<TextRegion> FindTextRegions(const GreyImage& Page)
                 if (Tl.Ink()) {
                     C.Dark += Tl.Dark;
                     C.Light += Tl.Light;
-                } else if (Tl.Count > 0) {
-                    const double Mean = Tl.Sum / Tl.Count;
-                    C.FlatSpreads.push_back(std::sqrt(std::max(0.0, Tl.SumSquares / Tl.Count - Mean * Mean)));
                 }
                 const std::pair<int32_t, int32_t> Next[] = {{X - 1, Y}, {X + 1, Y}, {X, Y - 1}, {X, Y + 1}};
                 for (const auto& [U, V] : Next) {
@@ -177,11 +174,20 @@ std::vector<TextRegion> FindTextRegions(const GreyImage& Page)
     for (int32_t Y = 0; Y < TH; ++Y)
         for (int32_t X = 0; X < TW; ++X) {
             const Tile& Tl = TileAt(X, Y);
-            bool Amid = Tl.Ink();
-            for (int32_t V = std::max(0, Y - 1); Amid && V <= std::min(TH - 1, Y + 1); ++V)
-                for (int32_t U = std::max(0, X - 1); Amid && U <= std::min(TW - 1, X + 1); ++U)
-                    Amid = TileAt(U, V).Component == Tl.Component;
-            Components[size_t(Tl.Component)].InkTiles += Amid;
+            bool Amid = true, Blank = !Tl.Ink();
+            for (int32_t V = std::max(0, Y - 1); V <= std::min(TH - 1, Y + 1); ++V)
+                for (int32_t U = std::max(0, X - 1); U <= std::min(TW - 1, X + 1); ++U) {
+                    Amid = Amid && TileAt(U, V).Component == Tl.Component;
+                    Blank = Blank && !TileAt(U, V).Ink();
+                }
+            Component& C = Components[size_t(Tl.Component)];
+            C.InkTiles += Amid && Tl.Ink();
+            // Noise is measured away from text, where no anti-aliased edge
+            // of a stroke spreads the greys.
+            if (Amid && Blank && Tl.Count > 0) {
+                const double Mean = Tl.Sum / Tl.Count;
+                C.FlatSpreads.push_back(std::sqrt(std::max(0.0, Tl.SumSquares / Tl.Count - Mean * Mean)));
+            }
         }
     for (auto& C : Components) {
         C.Rect = rtl::TRect{C.Left * T, C.Top * T, std::min(W, (C.Right + 1) * T), std::min(H, (C.Bottom + 1) * T)};

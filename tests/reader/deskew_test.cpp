@@ -60,6 +60,7 @@ TEST(Deskew, FindsTheSkewOfTurnedLines)
     }
     EXPECT_EQ(EstimateSkew(Level, 128), 0.0);
     EXPECT_EQ(EstimateSkew(GreyImage(200, 100, 255), 128), 0.0) << "a blank page";
+    EXPECT_EQ(EstimateSkew(Turned(Lines(600, 60, 1), 2.0), 128), 0.0) << "one line";
 }
 
 TEST(Deskew, ARotationMapsItsPointsBackToTheSource)
@@ -119,6 +120,7 @@ TEST(Deskew, PagesOnTheirSideOrUpsideDownAreFound)
     EXPECT_FALSE(HangsUpsideDown(TurnQuarters(TurnQuarters(Level, 3), 1), 128));
     EXPECT_TRUE(HangsUpsideDown(TurnQuarters(TurnQuarters(Level, 1), 1), 128));
 
+    EXPECT_FALSE(HangsUpsideDown(TurnQuarters(Lines(400, 60, 1), 2), 128)) << "one line tells too little";
     // One line shows no lines either way and stays as it is; so do capitals
     // alone, with nothing above or below their band.
     EXPECT_FALSE(LiesSideways(Lines(400, 60, 1), 128));

@@ -45,9 +45,10 @@ TEST_F(Read, OptionsShapeTheText)
         EXPECT_EQ(R.Status, 0) << testing::PrintToString(C.Args) << R.Err;
         EXPECT_EQ(R.Out, C.Text) << testing::PrintToString(C.Args);
     }
-    // Light text read as dark text finds the ground as one big glyph, not the letters.
-    const auto R = RunTool({"read", "-l", Library, Inverse});
-    EXPECT_NE(R.Out, "HELLO TOX\nLOT\n");
+    // Light text on a dark ground is found without the option too; a fixed
+    // level reads the image as given, the ground as one big glyph.
+    EXPECT_EQ(RunTool({"read", "-l", Library, Inverse}).Out, "HELLO TOX\nLOT\n");
+    EXPECT_NE(RunTool({"read", "-l", Library, "--threshold", "128", Inverse}).Out, "HELLO TOX\nLOT\n");
 }
 
 TEST_F(Read, CharsIsAWhitelist)
