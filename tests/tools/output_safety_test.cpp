@@ -169,7 +169,9 @@ TEST_F(Output, ADeviceIsWrittenIntoNotReplaced)
     if (!RunningAsRoot())
         GTEST_SKIP() << "mknod needs root";
     const std::string Null = Work.File("null"), Full = Work.File("full");
-    ASSERT_EQ(::mknod(Null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
+    if (::mknod(Null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 && errno == EPERM)
+        GTEST_SKIP() << "this root may not make device nodes (a container without CAP_MKNOD)";
+    ASSERT_EQ(TypeOf(Null), mode_t(S_IFCHR)) << std::strerror(errno);
     ASSERT_EQ(::mknod(Full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << std::strerror(errno);
     const auto R = ReadTo(Null);
     EXPECT_EQ(R.Status, 0) << R.Err;
@@ -187,7 +189,8 @@ TEST_F(Output, TheOwnerStaysWhenRootWrites)
         GTEST_SKIP() << "chown needs root";
     const std::string Out = Work.File("owned.txt");
     WriteFileText(Out, "OLD\n");
-    ASSERT_EQ(::chown(Out.c_str(), 4321, 4321), 0);
+    if (::chown(Out.c_str(), 4321, 4321) != 0)
+        GTEST_SKIP() << "this root may not give files away (" << std::strerror(errno) << ")";
     const auto R = ReadTo(Out);
     ASSERT_EQ(R.Status, 0) << R.Err;
     struct stat St {};
