@@ -200,9 +200,10 @@ public:
 
     // Image is an IF_GREY8 image with a palette, as io::DecodeImage gives.
     Page Read(const TjexImage& Image) const;
-    // Pixels read where they lie, without copying them first; the memory
-    // must stay unchanged until Read returns. OptionError for a width or
-    // height below 0, a null First with pixels to read, or rows that overlap.
+    // Grey pixels from the caller's memory, which must stay unchanged until
+    // Read returns; their rows are copied into one palette image (TjexImage
+    // cannot yet read rows where they lie). OptionError for no pixels, a
+    // null First, or rows that overlap.
     Page Read(const GreyPixels& Pixels) const;
     // Every page of an image file; "-" reads standard input.
     std::vector<Page> ReadFile(const std::string& Path) const;
