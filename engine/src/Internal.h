@@ -96,6 +96,19 @@ struct ByteCounts {
     uint32_t Twos = 0;
 };
 
+// How many bytes hold 0, 1 and 2 in each of eight stretches of a pattern,
+// stretch s covering positions s * Size / 8 up to (s + 1) * Size / 8: two
+// patterns of one size can share no more equal cells in a stretch than its
+// counts allow, which bounds a score far more tightly than the counts of the
+// whole pattern do.
+constexpr size_t Stretches = 8;
+struct StretchCounts {
+    uint16_t Zeros[Stretches] = {};
+    uint16_t Ones[Stretches] = {};
+    uint16_t Twos[Stretches] = {};
+};
+StretchCounts CountStretches(const uint8_t* p, uint32_t size);
+
 // One trained glyph as the library search reads it, copied out of the list
 // so that the search walks one compact array.
 struct IndexedGlyph {
@@ -105,6 +118,7 @@ struct IndexedGlyph {
     const uint8_t* Pattern = nullptr;
     int32_t Index = 0;
     ByteCounts Bytes; // of the whole pattern
+    StretchCounts Stretch;
 };
 
 // A hash of a pattern's size and bytes, for finding a glyph of the working
@@ -118,6 +132,23 @@ uint64_t PatternHash(const uint8_t* pattern, size_t size);
 struct LibraryIndex {
     std::vector<IndexedGlyph> ByIndex;
     std::vector<IndexedGlyph> ByAspect;
+    // When every glyph has one size, orders by a count of bytes, of which a
+    // glyph's best possible score falls the further it lies from the working
+    // pattern's: the bytes below 2 for the feature method, the 0s (ink) for
+    // all pixels. Unweighed, the search walks outwards from the working
+    // pattern's count and stops where nothing left can win; weighed by
+    // aspect, it does so within each run of one aspect, the runs taken
+    // outwards from the working aspect. Each order is made on first use
+    // (by [feature]), as a search asks for it; Rebuild drops them.
+    struct Runs {
+        std::vector<IndexedGlyph> Glyphs; // by count then index; by aspect first when weighed
+        std::vector<uint32_t> Starts;     // weighed: where each run of one aspect starts, and the end
+        bool Made = false;
+    };
+    mutable Runs ByCount[2];
+    mutable Runs ByAspectAndCount[2];
+    const Runs& CountOrder(bool feature) const;
+    const Runs& AspectAndCountOrder(bool feature) const;
     // The lowest index of a glyph by a hash of its size and pattern, in an
     // open table of twice the glyphs' count at least (-1 marks a free slot):
     // a glyph whose pattern is the working one's scores high from the start,

@@ -242,6 +242,182 @@ Best SearchByAspect(const TjexGlyph& working, const std::vector<IndexedGlyph>& g
     return best;
 }
 
+// The byte count that orders the walk by count: bytes below 2 for the
+// feature method, 0s (ink) for all pixels.
+template <bool Feature>
+inline uint32_t KeyOf(const ByteCounts& b)
+{
+    return Feature ? b.Zeros + b.Ones : b.Zeros;
+}
+
+// The best score that a glyph of key g can reach against a working pattern of
+// key w, both of n cells. Feature: of the g cells below 2 in the glyph at most
+// min(g, w) meet their equal and the others are counted differences, and
+// likewise for the working pattern, so equal + different is at least max(g,
+// w) and the score 2 equal / (equal + different) at most 2 min / max. All
+// pixels: at least |g - w| cells are 0 in one pattern only, and the score is
+// 2 equal / n.
+template <bool Feature>
+inline double KeyBound(uint32_t g, uint32_t w, uint32_t n)
+{
+    const uint32_t lo = std::min(g, w), hi = std::max(g, w);
+    if constexpr (Feature)
+        return hi == 0 ? 1.0 : 2.0 * double(lo) / double(hi);
+    else
+        return n == 0 ? 1.0 : 2.0 * double(n - (hi - lo)) / double(n);
+}
+
+// The same bound taken stretch by stretch: equal cells at most the smaller
+// count of each value in each stretch; counted cells at least the larger
+// count of bytes below 2 in each stretch (feature), or all n (all pixels).
+template <bool Feature>
+inline double StretchBound(const StretchCounts& g, const StretchCounts& w, uint32_t n)
+{
+    uint32_t equal = 0, counted = 0;
+    for (size_t s = 0; s < Stretches; ++s) {
+        equal += std::min(g.Zeros[s], w.Zeros[s]) + std::min(g.Ones[s], w.Ones[s]);
+        if constexpr (Feature) {
+            counted += std::max(g.Zeros[s] + g.Ones[s], w.Zeros[s] + w.Ones[s]);
+        } else {
+            const uint32_t len = uint32_t((s + 1) * n / Stretches - s * n / Stretches);
+            const uint32_t gOther = len - g.Zeros[s] - g.Ones[s] - g.Twos[s];
+            const uint32_t wOther = len - w.Zeros[s] - w.Ones[s] - w.Twos[s];
+            equal += std::min(g.Twos[s], w.Twos[s]) + std::min(gOther, wOther);
+        }
+    }
+    if constexpr (!Feature)
+        counted = n;
+    return counted == 0 ? 1.0 : 2.0 * double(equal) / double(counted);
+}
+
+// Whether glyph g, its score weighed by at most ratio, may still reach the
+// best, by its byte counts against the working pattern's (w, over the whole
+// pattern, and stretch by stretch, counted once first needed): false only
+// where neither can reach it. The whole pattern's counts are tried first,
+// with no division, as they rule out most glyphs.
+template <bool Feature>
+inline bool CountsMayReach(const IndexedGlyph& g, const ByteCounts& w, const uint8_t* working, uint32_t n,
+                           double ratio, const Best& best, StretchCounts& stretch, bool& stretched)
+{
+    uint32_t equal = std::min(g.Bytes.Zeros, w.Zeros) + std::min(g.Bytes.Ones, w.Ones), counted = n;
+    if constexpr (Feature) {
+        counted = std::max(g.Bytes.Zeros + g.Bytes.Ones, w.Zeros + w.Ones);
+    } else {
+        const uint32_t gOther = n - g.Bytes.Zeros - g.Bytes.Ones - g.Bytes.Twos;
+        const uint32_t wOther = n - w.Zeros - w.Ones - w.Twos;
+        equal += std::min(g.Bytes.Twos, w.Twos) + std::min(gOther, wOther);
+    }
+    if (counted == 0)
+        return true; // scores 1
+    const double limit = double(best.Score) * double(counted);
+    if (2.0 * double(equal) * ratio * Over + TinyBound * double(counted) < limit)
+        return false;
+    if (!stretched) {
+        stretch = CountStretches(working, n);
+        stretched = true;
+    }
+    return !(StretchBound<Feature>(g.Stretch, stretch, n) * ratio * Over + TinyBound < double(best.Score));
+}
+
+// The glyphs [begin, end) of one key order, outwards from the working
+// pattern's key w on both sides, always taking the side whose next glyph has
+// the higher bound, as the aspect walk does: bounds fall along each side, so
+// once the higher of the two is below the best, nothing left there can win.
+// Each score is weighed by at most ratio and is at most top. Every glyph has
+// the working pattern's size n; the rounding of a float score is far inside
+// Over.
+template <bool Feature, bool Packed, bool Weigh>
+void WalkByKey(const TjexGlyph& working, const std::vector<IndexedGlyph>& glyphs, size_t begin, size_t end,
+               const ByteCounts& wb, double ratio, float top, Best& best, StretchCounts& stretch, bool& stretched)
+{
+    const uint32_t n = working.Size, w = KeyOf<Feature>(wb);
+    auto key = [](const IndexedGlyph& g) { return KeyOf<Feature>(g.Bytes); };
+    size_t down = size_t(std::lower_bound(glyphs.begin() + std::ptrdiff_t(begin), glyphs.begin() + std::ptrdiff_t(end),
+                                          w, [&](const IndexedGlyph& g, uint32_t k) { return key(g) < k; }) -
+                         glyphs.begin()),
+           up = down;
+    auto boundDown = [&] { return down > begin ? KeyBound<Feature>(key(glyphs[down - 1]), w, n) : -1.0; };
+    auto boundUp = [&] { return up < end ? KeyBound<Feature>(key(glyphs[up]), w, n) : -1.0; };
+    double bDown = boundDown(), bUp = boundUp();
+    for (;;) {
+        const bool takeDown = bDown > bUp;
+        const double bound = takeDown ? bDown : bUp;
+        if (bound < 0.0)
+            break;
+        const double upper = std::min(bound * ratio * Over + TinyBound, double(top));
+        if (upper < double(best.Score))
+            break;
+        const IndexedGlyph& g = takeDown ? glyphs[--down] : glyphs[up++];
+        if (takeDown)
+            bDown = boundDown();
+        else
+            bUp = boundUp();
+        // A top score is exact: only a lower index can tie it.
+        if (!best.BeatenBy(upper, g.Index) || (best.Score == TopScore && g.Index > best.Index))
+            continue;
+        if (best.Score > 0.0f && !CountsMayReach<Feature>(g, wb, working.Pattern, n, ratio, best, stretch, stretched))
+            continue;
+        const MatchCounts c = Count<Feature, Packed>(working.Pattern, g.Pattern, n);
+        const float score = Weigh ? WeighByAspect(ScoreOf(c), g.Aspect, working.Aspect) : ScoreOf(c);
+        if (best.BeatenBy(score, g.Index))
+            best = {score, g.Index};
+    }
+}
+
+// Unweighed: the whole key order.
+template <bool Feature, bool Packed>
+Best SearchByKey(const TjexGlyph& working, const std::vector<IndexedGlyph>& glyphs, Best best)
+{
+    StretchCounts stretch;
+    bool stretched = false;
+    WalkByKey<Feature, Packed, false>(working, glyphs, 0, glyphs.size(), CountBytes(working.Pattern, working.Size),
+                                      1.0, TopScore, best, stretch, stretched);
+    return best;
+}
+
+// Weighed by aspect: the runs of one aspect outwards from the working
+// aspect, always the side whose next run has the higher top score, and
+// within each run the glyphs outwards from the working pattern's key, for as
+// long as the bound of the key times the run's weight can still win. A run's
+// top score, 2 weighed by its aspect, falls along each side as the aspect
+// walk's bounds do.
+template <bool Feature, bool Packed>
+Best SearchByAspectAndKey(const TjexGlyph& working, const LibraryIndex::Runs& runs, Best best)
+{
+    const float wa = working.Aspect;
+    if (!(wa > 0.0f) || runs.Glyphs.empty())
+        return best; // every weighed score is 0
+    const std::vector<IndexedGlyph>& glyphs = runs.Glyphs;
+    const ByteCounts wb = CountBytes(working.Pattern, working.Size);
+    // Runs [0, split) have aspects below the working one.
+    const size_t nRuns = runs.Starts.size() - 1;
+    const size_t split = size_t(std::lower_bound(runs.Starts.begin(), runs.Starts.end() - 1, wa,
+                                                 [&](uint32_t s, float a) { return glyphs[s].Aspect < a; }) -
+                                runs.Starts.begin());
+    size_t lo = split, hi = split;
+    auto topOf = [&](size_t r) { return WeighByAspect(TopScore, glyphs[runs.Starts[r]].Aspect, wa); };
+    float topLo = lo > 0 ? topOf(lo - 1) : -1.0f, topHi = hi < nRuns ? topOf(hi) : -1.0f;
+    const double invW = 1.0 / double(wa);
+    StretchCounts stretch;
+    bool stretched = false;
+    for (;;) {
+        const bool takeLo = topLo > topHi;
+        const float top = takeLo ? topLo : topHi;
+        if (top < 0.0f || top < best.Score)
+            break;
+        const size_t r = takeLo ? --lo : hi++;
+        if (takeLo)
+            topLo = lo > 0 ? topOf(lo - 1) : -1.0f;
+        else
+            topHi = hi < nRuns ? topOf(hi) : -1.0f;
+        const IndexedGlyph& first = glyphs[runs.Starts[r]];
+        const double ratio = (takeLo ? double(first.Aspect) * invW : double(wa) * first.InvAspect) * Over;
+        WalkByKey<Feature, Packed, true>(working, glyphs, runs.Starts[r], runs.Starts[r + 1], wb, ratio, top, best,
+                                         stretch, stretched);
+    }
+    return best;
+}
+
 // The search starts from the glyph of the working pattern's own pattern,
 // when the library holds one: any glyph's own score is a sound start, as the
 // search then only takes what beats it or ties it at a lower index.
@@ -271,8 +447,13 @@ Best Search(const TjexGlyph& working, const LibraryIndex& index, bool useAspect,
     const Best start = Seed<Feature, Packed>(working, index, useAspect, floor, final);
     if (final)
         return start;
-    return useAspect ? SearchByAspect<Feature, Packed>(working, index.ByAspect, start)
-                     : SearchByIndex<Feature, Packed>(working, index.ByIndex, start);
+    // Byte counts bound scores only between patterns of one size.
+    const bool counts = index.CommonSize != 0 && index.CommonSize == working.Size;
+    if (useAspect)
+        return counts ? SearchByAspectAndKey<Feature, Packed>(working, index.AspectAndCountOrder(Feature), start)
+                      : SearchByAspect<Feature, Packed>(working, index.ByAspect, start);
+    return counts ? SearchByKey<Feature, Packed>(working, index.CountOrder(Feature).Glyphs, start)
+                  : SearchByIndex<Feature, Packed>(working, index.ByIndex, start);
 }
 
 int Finish(const Best& best, float& Error)
@@ -294,6 +475,23 @@ Best FloorFor(float maxError)
 }
 
 } // namespace
+
+StretchCounts CountStretches(const uint8_t* p, uint32_t size)
+{
+    StretchCounts c;
+    for (size_t s = 0; s < Stretches; ++s) {
+        uint32_t z = 0, o = 0, t = 0;
+        for (size_t i = s * size / Stretches, end = (s + 1) * size / Stretches; i < end; ++i) {
+            z += p[i] == 0;
+            o += p[i] == 1;
+            t += p[i] == 2;
+        }
+        c.Zeros[s] = uint16_t(z);
+        c.Ones[s] = uint16_t(o);
+        c.Twos[s] = uint16_t(t);
+    }
+    return c;
+}
 
 uint64_t PatternHash(const uint8_t* pattern, size_t size)
 {
@@ -321,7 +519,7 @@ void LibraryIndex::Rebuild(const rtl::TList<GlyphEntry>& library)
     for (int i = 0; i < n; ++i) {
         const TjexGlyph& g = library.Items(i).Record;
         ByIndex.push_back({g.Aspect, g.Aspect > 0.0f ? 1.0 / double(g.Aspect) : 0.0, g.Size, g.Pattern, i,
-                           CountBytes(g.Pattern, g.Size)});
+                           CountBytes(g.Pattern, g.Size), CountStretches(g.Pattern, g.Size)});
     }
     size_t slots = 16;
     while (slots < 2 * size_t(n))
@@ -353,7 +551,41 @@ void LibraryIndex::Rebuild(const rtl::TList<GlyphEntry>& library)
     std::sort(ByAspect.begin(), ByAspect.end(), [](const IndexedGlyph& a, const IndexedGlyph& b) {
         return a.Aspect < b.Aspect || (a.Aspect == b.Aspect && a.Index < b.Index);
     });
+    for (Runs* r : {&ByCount[0], &ByCount[1], &ByAspectAndCount[0], &ByAspectAndCount[1]})
+        *r = Runs{};
     Valid = true;
+}
+
+const LibraryIndex::Runs& LibraryIndex::CountOrder(bool feature) const
+{
+    Runs& r = ByCount[feature];
+    if (!r.Made) {
+        r.Glyphs = ByIndex;
+        const auto key = [feature](const IndexedGlyph& g) { return feature ? KeyOf<true>(g.Bytes) : KeyOf<false>(g.Bytes); };
+        std::stable_sort(r.Glyphs.begin(), r.Glyphs.end(),
+                         [&](const IndexedGlyph& a, const IndexedGlyph& b) { return key(a) < key(b); });
+        r.Made = true;
+    }
+    return r;
+}
+
+const LibraryIndex::Runs& LibraryIndex::AspectAndCountOrder(bool feature) const
+{
+    Runs& r = ByAspectAndCount[feature];
+    if (!r.Made) {
+        // ByAspect is by aspect, then index.
+        r.Glyphs = ByAspect;
+        const auto key = [feature](const IndexedGlyph& g) { return feature ? KeyOf<true>(g.Bytes) : KeyOf<false>(g.Bytes); };
+        std::stable_sort(r.Glyphs.begin(), r.Glyphs.end(), [&](const IndexedGlyph& a, const IndexedGlyph& b) {
+            return a.Aspect < b.Aspect || (a.Aspect == b.Aspect && key(a) < key(b));
+        });
+        for (size_t i = 0; i < r.Glyphs.size(); ++i)
+            if (i == 0 || r.Glyphs[i].Aspect != r.Glyphs[i - 1].Aspect)
+                r.Starts.push_back(uint32_t(i));
+        r.Starts.push_back(uint32_t(r.Glyphs.size()));
+        r.Made = true;
+    }
+    return r;
 }
 
 int32_t LibraryIndex::FindPattern(const uint8_t* pattern, uint32_t size) const

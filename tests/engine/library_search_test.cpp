@@ -140,6 +140,56 @@ TEST(LibrarySearch, MatchesThePlainWalkOverRandomLibraries)
     EXPECT_GT(seenNoMatch, 20);
 }
 
+TEST(LibrarySearch, OneSizeLibrariesWalkedByByteCounts)
+{
+    // Where every glyph has the working pattern's size the search walks the
+    // glyphs by their counts of bytes, within each run of one aspect when
+    // aspects weigh: large libraries of real-like patterns (a few cells
+    // changed from a handful of shapes, so that counts and scores repeat),
+    // bytes above 2 now and then, and the odd aspects that weigh to 0.
+    std::mt19937 rng(20261225);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float aspects[] = {0.5f, 0.75f, 1.0f, 1.25f, 4.0f / 3.0f, 1.5f, 2.0f, 3.0f, 0.0f, nan, inf, 1e-45f};
+    const size_t sizes[] = {96, 48, 104, 7, 2048};
+    int seenTop = 0, seenNone = 0;
+    for (int round = 0; round < 150; ++round) {
+        const size_t size = sizes[size_t(pick(0, 4))];
+        const int maxByte = pick(0, 4) == 0 ? 255 : 2;
+        std::vector<std::vector<uint8_t>> shapes;
+        for (int k = 0; k < 6; ++k) {
+            std::vector<uint8_t> p(size);
+            for (uint8_t& b : p)
+                b = uint8_t(pick(0, 2));
+            shapes.push_back(p);
+        }
+        auto variant = [&] {
+            std::vector<uint8_t> p = shapes[size_t(pick(0, 5))];
+            for (int c = pick(0, 12); c > 0; --c)
+                p[size_t(pick(0, int(size) - 1))] = uint8_t(pick(0, maxByte));
+            return p;
+        };
+        Library lib;
+        std::vector<std::vector<uint8_t>> patterns;
+        const int n = pick(0, 6) == 0 ? pick(1, 5) : pick(50, 400);
+        for (int i = 0; i < n; ++i) {
+            patterns.push_back(!patterns.empty() && pick(0, 5) == 0 ? patterns[size_t(pick(0, i - 1))] : variant());
+            AddEntry(lib, patterns.back(), aspects[size_t(pick(0, 7) == 0 ? pick(8, 11) : pick(0, 7))]);
+        }
+        std::vector<uint8_t> w = pick(0, 2) == 0 ? patterns[size_t(pick(0, n - 1))] : variant();
+        TjexGlyph working;
+        working.Size = uint32_t(size);
+        working.Pattern = w.data();
+        working.Aspect = pick(0, 15) == 0 ? aspects[size_t(pick(8, 11))] : aspects[size_t(pick(0, 7))];
+        ExpectSameAsPlainWalk(working, lib, "round " + std::to_string(round));
+        float e = 0.0f;
+        seenTop += detail::CompareInOrder(working, lib, false, true, true, e) >= 0 && e == 0.0f;
+        seenNone += detail::CompareInOrder(working, lib, true, true, true, e) < 0;
+    }
+    EXPECT_GT(seenTop, 10);
+    EXPECT_GT(seenNone, 3);
+}
+
 TEST(LibrarySearch, TiesGoToTheLowestIndexWhateverTheAspectOrder)
 {
     // The same pattern at several aspects: the glyph at the working aspect
