@@ -66,6 +66,15 @@ bool TPropInfo::IsStored(const TObject& Instance) const
     return !Default || !(v == *Default);
 }
 
+TComponent* FindReference(TComponent* Root, std::string_view Name)
+{
+    if (!Root || Name.empty())
+        return nullptr;
+    if (SameText(Root->Name(), Name))
+        return Root;
+    return Root->FindComponent(Name);
+}
+
 const TPropInfo* TClassInfo::FindProperty(std::string_view PropName) const
 {
     for (const auto& p : Properties)

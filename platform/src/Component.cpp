@@ -17,6 +17,15 @@ TComponent::TComponent(TComponent* AOwner)
 
 TComponent::~TComponent()
 {
+    // Those holding a reference to us forget it; those we hold one to stop
+    // telling us. Each link is taken off both lists before the call, so a
+    // handler that drops more links sees the lists consistent.
+    while (!FFreeNotifies.empty()) {
+        TComponent* other = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        std::erase(other->FFreeNotifies, this);
+        other->Notification(this, opRemove);
+    }
     // Last first, as the owned components were created first to last. Each is
     // detached before it is released so that its destructor finds no owner.
     while (!FComponents.empty()) {
@@ -122,6 +131,17 @@ void TComponent::GetChildren(const std::function<void(TComponent&)>& Proc, const
             list.push_back(e.Component);
     for (TComponent* c : list)
         Proc(*c);
+}
+
+void TComponent::FreeNotification(TComponent* AComponent)
+{
+    if (!AComponent || AComponent == this)
+        return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+        FFreeNotifies.push_back(AComponent);
+    if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) ==
+        AComponent->FFreeNotifies.end())
+        AComponent->FFreeNotifies.push_back(this);
 }
 
 void TComponent::InsertComponent(TComponent* Child)

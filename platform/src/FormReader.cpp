@@ -322,6 +322,11 @@ public:
         Body(FRoot, 1);
         if (FTok.Kind != Token::End)
             Fail("text after the final end");
+        // References name components anywhere in the description, also
+        // further down: resolved now that every one exists.
+        for (TFixup& f : FFixups)
+            Guard(f.Line, [&] { f.Apply(FindReference(&FRoot, f.Name)); });
+        FFixups.clear();
     }
 
     void Finish(bool CallLoaded)
@@ -481,8 +486,11 @@ private:
                 throw EReadError(line, "property " + shown + " needs a sub-property");
             if (!p->Set)
                 throw EReadError(line, "property " + shown + " is read-only");
-            TReadContext ctx{&FRoot};
+            TReadContext ctx{&FRoot, &FFixups};
+            const size_t before = FFixups.size();
             Guard(line, [&] { p->Set(*target, value, ctx); });
+            for (size_t k = before; k < FFixups.size(); ++k)
+                FFixups[k].Line = line;
         }
     }
 
@@ -553,6 +561,7 @@ private:
     Token FTok;
     TComponent& FRoot;
     std::vector<TComponent*> FLoaded;
+    std::vector<TFixup> FFixups;
 };
 
 void CheckSize(std::string_view Text)

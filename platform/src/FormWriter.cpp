@@ -76,10 +76,29 @@ private:
                     Properties(*nested, GetClassInfo(*nested), Pad, Prefix + p.Name + ".", PathDepth + 1);
                 continue;
             }
+            if (p.Kind == TPropKind::Component) {
+                FOut += Pad + Prefix + p.Name + " = " + Reference(p, p.GetComponent(O)) + "\n";
+                continue;
+            }
             FOut += Pad + Prefix + p.Name + " = ";
             Value(p.Get(O), Pad);
             FOut += '\n';
         }
+    }
+
+    // The name the reader resolves back to the same component: the root's
+    // own or one of the root's components'. A reference to anything else
+    // could not be read back, so it is refused rather than lost.
+    std::string Reference(const TPropInfo& P, const TComponent* C) const
+    {
+        if (!C)
+            return "nil";
+        if (!C->Name().empty() && (C == &FRoot || C->Owner() == &FRoot) &&
+            FindReference(const_cast<TComponent*>(&FRoot), C->Name()) == C)
+            return C->Name();
+        throw Exception("property " + P.Name + " refers to a component that " +
+                        (FRoot.Name().empty() ? std::string("the form") : FRoot.Name()) +
+                        " does not hold by name");
     }
 
     void Value(const TFormValue& V, const std::string& Pad)

@@ -336,4 +336,19 @@ TEST(Component, DestroyReleasesTheBinarisedImageAndLeavesTheHostsImage)
     EXPECT_EQ(img->GetScanLine(0)[0], 255);
 }
 
+TEST(Component, OwnerReleasesAnOwnedOcrComponent)
+{
+    rtl::TComponent form;
+    TjexOCR& ocr = rtl::TComponent::Make<TjexOCR>(form);
+    EXPECT_EQ(ocr.Owner(), &form);
+    EXPECT_EQ(form.ComponentCount(), 1);
+    // The sanitizer build reports a leak or a double release here if ownership is wrong.
+}
+
+TEST(Component, LibraryFileModesHaveTheirFamiliarValues)
+{
+    EXPECT_EQ(TjexOCR::ModeRead, 0x0020);
+    EXPECT_EQ(TjexOCR::ModeCreate, 0xFF11);
+}
+
 } // namespace

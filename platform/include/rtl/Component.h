@@ -35,6 +35,9 @@ enum TComponentStateFlag : uint32_t {
 };
 using TComponentState = uint32_t; // a set of TComponentStateFlag
 
+// What Notification reports.
+enum TOperation : uint8_t { opInsert, opRemove };
+
 class TComponent : public TObject {
 public:
     explicit TComponent(TComponent* AOwner = nullptr);
@@ -91,6 +94,19 @@ public:
     // Hands a component to this owner; it is linked first if it is not yet.
     void Adopt(std::unique_ptr<TComponent> Child);
 
+    // AComponent holds a reference to this one that outlives any owner link:
+    // it gets Notification(this, opRemove) when this component goes, so the
+    // reference never dangles. The link goes both ways and lasts until
+    // either side is destroyed; there is no taking it back, because the same
+    // pair may be linked for more than one reference.
+    void FreeNotification(TComponent* AComponent);
+
+protected:
+    // Told that AComponent, one this component asked FreeNotification of, is
+    // being destroyed. It runs from the dying component's destructor; only
+    // the pointer may be used, to forget it.
+    virtual void Notification(TComponent* /*AComponent*/, TOperation /*Operation*/) {}
+
 private:
     void InsertComponent(TComponent* Child);
     void RemoveComponent(TComponent* Child);
@@ -102,6 +118,7 @@ private:
 
     TComponent* FOwner = nullptr;
     std::vector<Entry> FComponents;
+    std::vector<TComponent*> FFreeNotifies; // both ways: whom we tell, who tells us
     std::string FName;
     TComponentState FComponentState = 0;
 };

@@ -56,7 +56,9 @@ using TIdentMap = std::vector<TIdentMapEntry>;
 std::optional<int64_t> IdentToInt(const TIdentMap& Map, std::string_view Name);
 const char* IntToIdent(const TIdentMap& Map, int64_t Value);
 
-enum class TPropKind : uint8_t { Integer, Boolean, Enumeration, Set, String, Float, Class, Method, Binary };
+// Component: a reference to another component, stored as its name and
+// resolved when the whole description has been read.
+enum class TPropKind : uint8_t { Integer, Boolean, Enumeration, Set, String, Float, Class, Method, Binary, Component };
 
 // When the writer stores a property:
 //  Default: when it has a default, only when the value differs from it; without
@@ -65,11 +67,25 @@ enum class TPropKind : uint8_t { Integer, Boolean, Enumeration, Set, String, Flo
 // A read-only property is never stored.
 enum class TStoreRule : uint8_t { Default, Always, Never, Custom };
 
+// A component reference read before the component it names may exist;
+// the reader resolves it once the whole description is read.
+struct TFixup {
+    std::string Name;                                 // the component named, as written
+    std::function<void(TComponent* Resolved)> Apply; // sets the property
+    int Line = 0;                                     // where it was read, for errors
+};
+
 // What a setter may need beyond the value: the root whose published methods
-// events bind to.
+// events bind to and whose components references name, and, while a form is
+// read, where references wait to be resolved (nullptr: resolve at once).
 struct TReadContext {
     TComponent* Root = nullptr;
+    std::vector<TFixup>* Fixups = nullptr;
 };
+
+// The component a reference names: Root itself or one it owns (ASCII case
+// ignored); nullptr when there is none.
+TComponent* FindReference(TComponent* Root, std::string_view Name);
 
 struct TPropInfo {
     std::string Name;
@@ -82,6 +98,7 @@ struct TPropInfo {
     std::function<TFormValue(const TObject&)> Get;                                // not for Class
     std::function<void(TObject&, const TFormValue&, const TReadContext&)> Set;    // empty: read-only
     std::function<TObject*(const TObject&)> GetObject;                            // Class: the nested object
+    std::function<TComponent*(const TObject&)> GetComponent;                      // Component: the one referred to
 
     bool ReadOnly() const { return Kind != TPropKind::Class && !Set; }
     // Applies the storage rule to Instance.
@@ -296,6 +313,46 @@ TPropInfo Object(std::string Name, G Get)
             return const_cast<TObject*>(static_cast<const TObject*>(r));
         else
             return const_cast<TObject*>(static_cast<const TObject*>(&r));
+    };
+    return p;
+}
+
+// A reference to a component of class T (or one derived from it), written
+// as the name of the component it refers to and stored when it is set. Get
+// returns T*, Set takes (C&, T*); nil clears it.
+template <class C, class T, class G, class S>
+TPropInfo Component(std::string Name, G Get, S Set)
+{
+    TPropInfo p;
+    p.Name = std::move(Name);
+    p.Kind = TPropKind::Component;
+    p.GetComponent = [Get](const TObject& o) -> TComponent* {
+        return static_cast<TComponent*>(std::invoke(Get, static_cast<const C&>(o)));
+    };
+    p.Get = [Get](const TObject& o) {
+        const T* c = std::invoke(Get, static_cast<const C&>(o));
+        return c ? TFormValue::OfIdent(c->Name()) : TFormValue{};
+    };
+    p.Set = [Set, Name = p.Name](TObject& o, const TFormValue& v, const TReadContext& ctx) {
+        if (v.Kind == TFormValue::vaNull || (v.Kind == TFormValue::vaIdent && SameText(v.Ident, "nil"))) {
+            std::invoke(Set, static_cast<C&>(o), static_cast<T*>(nullptr));
+            return;
+        }
+        if (v.Kind != TFormValue::vaIdent)
+            detail::RaiseBadValue(Name, "a component name");
+        C* self = &static_cast<C&>(o);
+        auto apply = [Set, Name, self, Ref = v.Ident](TComponent* found) {
+            if (!found)
+                throw EPropertyError("property " + Name + ": component " + Ref + " not found");
+            T* typed = dynamic_cast<T*>(found);
+            if (!typed)
+                throw EPropertyError("property " + Name + ": component " + Ref + " is of another class");
+            std::invoke(Set, *self, typed);
+        };
+        if (ctx.Fixups)
+            ctx.Fixups->push_back(TFixup{v.Ident, std::move(apply)});
+        else
+            apply(FindReference(ctx.Root, v.Ident));
     };
     return p;
 }

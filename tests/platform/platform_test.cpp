@@ -1,12 +1,11 @@
 // The platform layer: component ownership, checked lists and the two streams,
-// including the sharing rules of file streams that the glyph library file uses.
+// including the sharing rules of file streams in the two modes the glyph
+// library file is opened with.
 #include "rtl/Component.h"
 #include "rtl/Exceptions.h"
 #include "rtl/List.h"
 #include "rtl/Stream.h"
 #include "rtl/StringList.h"
-
-#include "jexOCR.h"
 
 #include <gtest/gtest.h>
 
@@ -94,15 +93,6 @@ TEST(Component, AdoptMovesAComponentToItsNewOwner)
     EXPECT_EQ(raw->Owner(), &second);
     second.Adopt(nullptr); // ignored
     EXPECT_EQ(second.ComponentCount(), 1);
-}
-
-TEST(Component, OwnerReleasesAnOwnedOcrComponent)
-{
-    TComponent form;
-    jex::TjexOCR& ocr = TComponent::Make<jex::TjexOCR>(form);
-    EXPECT_EQ(ocr.Owner(), &form);
-    EXPECT_EQ(form.ComponentCount(), 1);
-    // The sanitizer build reports a leak or a double release here if ownership is wrong.
 }
 
 TEST(Lists, BadIndexRaisesListError)
@@ -227,14 +217,10 @@ protected:
     std::filesystem::path FDir;
 };
 
-constexpr uint16_t ModeRead = jex::TjexOCR::ModeRead;     // 0x0020
-constexpr uint16_t ModeCreate = jex::TjexOCR::ModeCreate; // 0xFF11
-
-TEST_F(FileStreamTest, ModesHaveTheirFamiliarValues)
-{
-    EXPECT_EQ(ModeRead, 0x0020);
-    EXPECT_EQ(ModeCreate, 0xFF11);
-}
+// The glyph library file's two modes: reading that lets other readers in,
+// and creating that shuts everybody out.
+constexpr uint16_t ModeRead = fmOpenRead | fmShareDenyWrite;
+constexpr uint16_t ModeCreate = fmCreate | fmShareExclusive | fmOpenWrite;
 
 TEST_F(FileStreamTest, ReaderLetsReadersInButNotWriters)
 {
