@@ -1,5 +1,7 @@
 // TjexImage: an image with scan-line access and, for IF_GREY8, a palette.
-// Thresholding lives in jexImageColor.h.
+// Rows are reached only through GetScanLine: they are back to back by
+// default, or stored as a device-independent bitmap holds them (see
+// SetBottomUp). Thresholding lives in jexImageColor.h.
 #pragma once
 
 #include "jexImagingTypes.h"
@@ -32,11 +34,25 @@ public:
     // Changing the format reallocates and clears the pixels.
     void SetImageFormat(TjexImageFormat Format);
     static int BytesPerPixel(TjexImageFormat Format);
+    // The pixel bytes of one row; rows may lie further apart than this.
     int32_t BytesPerLine() const { return FWidth * BytesPerPixel(FFormat); }
 
+    // Rows stored last row first, each padded to whole 32-bit words, as a
+    // device-independent bitmap holds them; off by default. Changing it
+    // reallocates and clears the pixels.
+    bool BottomUp() const { return FBottomUp; }
+    void SetBottomUp(bool Value);
+
     // Row Row's bytes, leftmost pixel first; nullptr for a row outside the image.
-    uint8_t* GetScanLine(int32_t Row);
-    const uint8_t* GetScanLine(int32_t Row) const;
+    // Inline: readers call it once per row of every glyph.
+    uint8_t* GetScanLine(int32_t Row)
+    {
+        if (Row < 0 || Row >= FHeight || FPixels.empty())
+            return nullptr;
+        const size_t stored = FBottomUp ? size_t(FHeight - 1 - Row) : size_t(Row);
+        return FPixels.data() + stored * FStride;
+    }
+    const uint8_t* GetScanLine(int32_t Row) const { return const_cast<TjexImage*>(this)->GetScanLine(Row); }
 
     // Every pixel byte becomes Value.
     void FillAll(uint8_t Value);
@@ -52,10 +68,14 @@ public:
 
 private:
     void Reallocate();
+    // Sets the layout and reallocates, or keeps the old one and rethrows.
+    void Relayout(int32_t Width, int32_t Height, TjexImageFormat Format, bool BottomUp);
 
     int32_t FWidth = 0;
     int32_t FHeight = 0;
     TjexImageFormat FFormat = IF_NONE;
+    bool FBottomUp = false;
+    size_t FStride = 0; // bytes from the start of one stored row to the next
     std::vector<uint8_t> FPixels;
     std::array<TjexPaletteEntry, 256> FPalette{};
 };

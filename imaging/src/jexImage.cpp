@@ -22,10 +22,12 @@ void TjexImage::Reallocate()
 {
     // A row must fit BytesPerLine's 32 bits, also in an image of no rows.
     const uint64_t line = uint64_t(uint32_t(FWidth)) * uint64_t(BytesPerPixel(FFormat));
-    const uint64_t bytes = line * uint64_t(uint32_t(FHeight));
+    const uint64_t stride = FBottomUp ? (line + 3) / 4 * 4 : line;
+    const uint64_t bytes = stride * uint64_t(uint32_t(FHeight));
     if (line > uint64_t(INT32_MAX) || bytes > MaxPixelBytes)
         throw std::bad_alloc();
     FPixels.assign(size_t(bytes), 0);
+    FStride = size_t(stride);
 }
 
 void TjexImage::SetWidth(int32_t Width)
@@ -38,43 +40,32 @@ void TjexImage::SetHeight(int32_t Height)
     SetSize(FWidth, Height);
 }
 
-void TjexImage::SetSize(int32_t Width, int32_t Height)
+void TjexImage::Relayout(int32_t Width, int32_t Height, TjexImageFormat Format, bool BottomUp)
 {
+    // The old layout comes back when the new one cannot be allocated.
     const int32_t oldW = FWidth, oldH = FHeight;
+    const TjexImageFormat oldFormat = FFormat;
+    const bool oldBottomUp = FBottomUp;
     FWidth = std::max(Width, 0);
     FHeight = std::max(Height, 0);
+    FFormat = Format;
+    FBottomUp = BottomUp;
     try {
         Reallocate();
     } catch (...) {
         FWidth = oldW;
         FHeight = oldH;
+        FFormat = oldFormat;
+        FBottomUp = oldBottomUp;
         throw;
     }
 }
 
-void TjexImage::SetImageFormat(TjexImageFormat Format)
-{
-    const TjexImageFormat old = FFormat;
-    FFormat = Format;
-    try {
-        Reallocate();
-    } catch (...) {
-        FFormat = old;
-        throw;
-    }
-}
+void TjexImage::SetSize(int32_t Width, int32_t Height) { Relayout(Width, Height, FFormat, FBottomUp); }
 
-uint8_t* TjexImage::GetScanLine(int32_t Row)
-{
-    if (Row < 0 || Row >= FHeight || FPixels.empty())
-        return nullptr;
-    return FPixels.data() + size_t(Row) * size_t(BytesPerLine());
-}
+void TjexImage::SetImageFormat(TjexImageFormat Format) { Relayout(FWidth, FHeight, Format, FBottomUp); }
 
-const uint8_t* TjexImage::GetScanLine(int32_t Row) const
-{
-    return const_cast<TjexImage*>(this)->GetScanLine(Row);
-}
+void TjexImage::SetBottomUp(bool Value) { Relayout(FWidth, FHeight, FFormat, Value); }
 
 void TjexImage::FillAll(uint8_t Value)
 {

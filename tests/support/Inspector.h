@@ -1,7 +1,8 @@
-// White-box access to TjexOCR's private state for the engine's tests, and
-// small image fixtures drawn in code.
+// White-box access to TjexOCR's private state for the engine's tests; the
+// small image fixtures drawn in code are in ImageFixtures.h.
 #pragma once
 
+#include "ImageFixtures.h"
 #include "jexOCR.h"
 
 #include <initializer_list>
@@ -42,38 +43,6 @@ private:
 };
 
 namespace test {
-
-// A white IF_GREY8 image with a grey palette (index 0 black, 255 white).
-inline std::unique_ptr<TjexImage> BlankImage(int32_t w, int32_t h, uint8_t paper = 255)
-{
-    auto img = std::make_unique<TjexImage>();
-    img->SetImageFormat(IF_GREY8);
-    img->CreateGreyPalette();
-    img->SetSize(w, h);
-    img->FillAll(paper);
-    return img;
-}
-
-// Ink (index 0) in the inclusive box from (x0, y0) to (x1, y1).
-inline void Ink(TjexImage& img, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t ink = 0)
-{
-    for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t x = x0; x <= x1; ++x)
-            img.GetScanLine(y)[x] = ink;
-}
-
-// Draws rows of text art at (x0, y0): '#' is ink, anything else paper.
-inline void Draw(TjexImage& img, int32_t x0, int32_t y0, std::initializer_list<const char*> rows,
-                 uint8_t ink = 0)
-{
-    int32_t y = y0;
-    for (const char* row : rows) {
-        for (int32_t x = 0; row[x]; ++x)
-            if (row[x] == '#')
-                img.GetScanLine(y)[x0 + x] = ink;
-        ++y;
-    }
-}
 
 // The pattern bytes of a glyph as rows of digits, for readable comparisons.
 inline std::vector<std::string> PatternRows(const TjexGlyph& g)

@@ -3,11 +3,13 @@
 #include "jexImage.h"
 #include "jexImageColor.h"
 
-#include "Inspector.h"
+#include "ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <utility>
 
 using namespace jex;
 using rtl::RGB;
@@ -126,6 +128,71 @@ TEST(ImageStorage, ScanLinesOutsideTheImageAreNull)
     TjexImage empty;
     empty.SetImageFormat(IF_GREY8);
     EXPECT_EQ(empty.GetScanLine(0), nullptr);
+}
+
+// Rows stored last first and padded to whole words: each row still has its
+// own width bytes, no row overlaps another, and everything that walks rows
+// through GetScanLine (FillAll, thresholding) sees the same picture as in
+// the plain layout.
+TEST(ImageStorage, RowsStoredLastFirstAreReachedOnlyByScanLine)
+{
+    struct Case {
+        TjexImageFormat Format;
+        int32_t Width;
+        ptrdiff_t Stride;
+    } cases[] = {{IF_GREY8, 5, 8}, {IF_GREY8, 8, 8}, {IF_RGB24, 3, 12}, {IF_RGB24, 5, 16}, {IF_RGBA32, 3, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Width);
+        TjexImage img;
+        img.SetImageFormat(c.Format);
+        img.SetSize(c.Width, 4);
+        img.FillAll(9);
+        img.SetBottomUp(true);
+        EXPECT_TRUE(img.BottomUp());
+        EXPECT_EQ(img.GetScanLine(3)[0], 0) << "a layout change clears";
+        EXPECT_EQ(img.BytesPerLine(), c.Width * TjexImage::BytesPerPixel(c.Format));
+        for (int32_t r = 1; r < 4; ++r)
+            EXPECT_EQ(img.GetScanLine(r - 1) - img.GetScanLine(r), c.Stride) << r;
+        // Each row written with its own number reads back as written.
+        for (int32_t r = 0; r < 4; ++r)
+            std::fill_n(img.GetScanLine(r), img.BytesPerLine(), uint8_t(r + 1));
+        for (int32_t r = 0; r < 4; ++r)
+            for (int32_t i = 0; i < img.BytesPerLine(); ++i)
+                ASSERT_EQ(img.GetScanLine(r)[i], r + 1);
+        img.FillAll(5);
+        for (int32_t r = 0; r < 4; ++r)
+            EXPECT_EQ(img.GetScanLine(r)[img.BytesPerLine() - 1], 5);
+        EXPECT_EQ(img.GetScanLine(4), nullptr);
+        img.SetBottomUp(false);
+        EXPECT_EQ(img.GetScanLine(1) - img.GetScanLine(0), img.BytesPerLine());
+    }
+
+    // The same grey page in both layouts binarises to the same rows.
+    auto plain = test::BlankImage(7, 3, 200);
+    TjexImage stored;
+    stored.SetImageFormat(IF_GREY8);
+    stored.SetBottomUp(true);
+    stored.CreateGreyPalette();
+    stored.SetSize(7, 3);
+    const uint8_t rows[3][7] = {{0, 200, 10, 200, 30, 200, 250}, {200, 5, 200, 200, 200, 60, 0}, {90, 90, 200, 7, 7, 7, 200}};
+    for (int32_t r = 0; r < 3; ++r) {
+        std::copy_n(rows[r], 7, plain->GetScanLine(r));
+        std::copy_n(rows[r], 7, stored.GetScanLine(r));
+    }
+    for (TjexThreshold method : {TH_FIXED, TH_OTSU}) {
+        TjexImage a, b;
+        for (auto [src, res] : {std::pair{plain.get(), &a}, std::pair{&stored, &b}}) {
+            res->SetImageFormat(IF_GREY8);
+            res->SetSize(7, 3);
+            TjexImageColor colour;
+            colour.SetSourceImage(0, src);
+            colour.SetResImage(res);
+            uint16_t level = 128;
+            colour.Threshold(method, level, 1, 1);
+        }
+        for (int32_t r = 0; r < 3; ++r)
+            EXPECT_TRUE(std::equal(a.GetScanLine(r), a.GetScanLine(r) + 7, b.GetScanLine(r))) << int(method) << " row " << r;
+    }
 }
 
 // A w x 1 grey image whose left half is Dark and right half Light.

@@ -3,7 +3,7 @@
 #include "jexImage.h"
 #include "jexImageColor.h"
 
-#include "Inspector.h"
+#include "ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
