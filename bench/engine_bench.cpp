@@ -7,6 +7,7 @@
 
 #include "Inspector.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,37 @@ void BM_ReadText(benchmark::State& state, bool packed)
     state.counters["accuracy"] = accuracy;
 }
 
+// The standard page with a solid rule across its foot, which makes the
+// widest glyph the page's width and so the scaling image, cleared before
+// every normalisation, as wide as the page.
+void BM_ReadTextRuled(benchmark::State& state)
+{
+    const Page& pg = StandardPage(1);
+    const int32_t w = pg.Image->GetWidth(), h = pg.Image->GetHeight();
+    TjexImage page;
+    page.SetImageFormat(IF_GREY8);
+    page.CreateGreyPalette();
+    page.SetSize(w, h + 20);
+    page.FillAll(255);
+    for (int32_t y = 0; y < h; ++y)
+        std::copy_n(pg.Image->GetScanLine(y), size_t(w), page.GetScanLine(y));
+    for (int32_t y = h + 4; y < h + 16; ++y)
+        std::fill_n(page.GetScanLine(y) + 4, size_t(w - 8), uint8_t(0));
+    TjexOCR ocr;
+    const std::vector<uint8_t>& file = Library(StandardGlyphs).LibraryFile;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Reload(ocr, file);
+        ocr.SetAddSpaces(true);
+        ocr.SetImage(&page);
+        ocr.LocateGlyphs();
+        state.ResumeTiming();
+        ocr.ReadText();
+    }
+    state.counters["glyphs/s"] = PerSecond(double(pg.Glyphs));
+    state.counters["scaling"] = double(ocr.MaxFoundWidth());
+}
+
 } // namespace
 
 void RegisterStageBenchmarks()
@@ -138,6 +170,7 @@ void RegisterStageBenchmarks()
     for (bool packed : {false, true})
         benchmark::RegisterBenchmark(packed ? "ReadText/packed" : "ReadText/scalar", BM_ReadText, packed)
             ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ReadText/ruled", BM_ReadTextRuled)->Unit(benchmark::kMillisecond);
 }
 
 } // namespace jexbench

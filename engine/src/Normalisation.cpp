@@ -22,13 +22,14 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
         FImageResize->SetWidth(gw);
     if (FImageResize->GetHeight() < gh)
         FImageResize->SetHeight(gh);
-    // Only the first gw columns of the first gh rows are ever used, so only
-    // they are cleared; the rest of the surface is never read. Its rows are
-    // one block, so they are reached by stride rather than per-row calls.
-    uint8_t* const scratch = FImageResize->GetScanLine(0);
-    const size_t scratchStride = size_t(FImageResize->BytesPerLine());
+    // Cleared whole; only its first gw columns of its first gh rows are
+    // written and read below. Every row is reached through its scan line,
+    // since the imaging library does not promise rows back to back; the
+    // pattern's rows are looked up once here.
+    FImageResize->FillAll(0);
+    std::array<uint8_t*, MaxFilePatternSide> scratch;
     for (int32_t r = 0; r < gh; ++r)
-        std::fill_n(scratch + size_t(r) * scratchStride, size_t(gw), uint8_t(0));
+        scratch[size_t(r)] = FImageResize->GetScanLine(r);
 
     const bool wider = fx > 1.0f, taller = fy > 1.0f;
     if (wider)
@@ -37,8 +38,6 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
         fy = float(1.0 / double(fy));
 
     const int64_t imgW = FImage ? FImage->GetWidth() : 0, imgH = FImage ? FImage->GetHeight() : 0;
-    const uint8_t* const image = FImage && imgH > 0 ? FImage->GetScanLine(0) : nullptr;
-    const size_t imageStride = FImage ? size_t(FImage->BytesPerLine()) : 0;
     // Source columns outside the image hold no ink.
     const int64_t cFrom = std::max<int64_t>(0, -int64_t(Position.Left));
     const int64_t cTo = std::min<int64_t>(w, imgW - Position.Left);
@@ -57,10 +56,12 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
     // Stores through byte pointers could alias the member: a local copy.
     const uint8_t ink = FColorIndex;
     auto markRow = [&](int64_t srcRow, int32_t patRow) {
-        if (!image || srcRow < 0 || srcRow >= imgH)
+        if (!FImage || srcRow < 0 || srcRow >= imgH)
             return;
-        const uint8_t* src = image + size_t(srcRow) * imageStride;
-        uint8_t* dst = scratch + size_t(patRow) * scratchStride;
+        const uint8_t* src = FImage->GetScanLine(int32_t(srcRow));
+        uint8_t* dst = scratch[size_t(patRow)];
+        if (!src)
+            return;
         if (!wider) {
             // Or-ed in rather than stored under a test, which ink falling
             // irregularly would mispredict; each column is its own cell.
@@ -105,7 +106,7 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
     const bool rows = FMatchMethod == OMM_FEATUREPIXELS && gw < 64 && gh <= detail::MaxMaskRows;
     std::array<uint64_t, detail::MaxMaskRows> background;
     for (int32_t r = 0; r < gh; ++r) {
-        const uint8_t* row = scratch + size_t(r) * scratchStride;
+        const uint8_t* row = scratch[size_t(r)];
         uint8_t* out = pat + size_t(r) * size_t(gw);
         for (int32_t c = 0; c < gw; ++c)
             out[c] = row[c] ? 0 : 1;
