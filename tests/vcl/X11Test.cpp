@@ -1,6 +1,7 @@
 // The X11 backend under a private Xvfb: a real dialog window with a label and
-// a button; Enter sent through the X server ends ShowModal. Skipped when Xvfb
-// is not installed.
+// a button; Enter, Escape, clicks and close requests sent through the X
+// server end ShowModal, and a right click shows a popup menu. Skipped when
+// Xvfb is not installed.
 #include "vcl/Vcl.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -111,13 +113,83 @@ Window FindWindow(Display* d, const std::string& title)
     return found;
 }
 
-TEST(X11, DialogWindowTakesEnterFromTheServer)
+// The window once it is mapped, waiting up to five seconds; 0 when none shows.
+Window WaitForWindow(Display* d, const std::string& title)
 {
+    Window w = 0;
+    for (int i = 0; i < 200 && !w; ++i) {
+        w = FindWindow(d, title);
+        if (!w)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return w;
+}
+
+void SendKey(Display* d, Window w, KeySym sym)
+{
+    XEvent ev{};
+    ev.xkey.type = KeyPress;
+    ev.xkey.display = d;
+    ev.xkey.window = w;
+    ev.xkey.root = DefaultRootWindow(d);
+    ev.xkey.keycode = XKeysymToKeycode(d, sym);
+    ev.xkey.same_screen = True;
+    XSendEvent(d, w, True, KeyPressMask, &ev);
+}
+
+// A press and a release of the button at (x, y) of the window.
+void SendClick(Display* d, Window w, unsigned button, int x, int y)
+{
+    XEvent ev{};
+    ev.xbutton.window = w;
+    ev.xbutton.root = DefaultRootWindow(d);
+    ev.xbutton.x = x;
+    ev.xbutton.y = y;
+    ev.xbutton.button = button;
+    ev.xbutton.same_screen = True;
+    ev.type = ButtonPress;
+    XSendEvent(d, w, True, ButtonPressMask, &ev);
+    ev.type = ButtonRelease;
+    XSendEvent(d, w, True, ButtonReleaseMask, &ev);
+}
+
+// The window manager's close request.
+void SendCloseRequest(Display* d, Window w)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    XSendEvent(d, w, False, NoEventMask, &ev);
+}
+
+// Each test with a server of its own and the X11 backend on it; the
+// previous backend comes back afterwards.
+class X11Window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!server.Started())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not report a display";
+        previous = SetDriver(CreateX11Driver(server.DisplayName()));
+        swapped = true;
+    }
+    void TearDown() override
+    {
+        if (swapped)
+            SetDriver(std::move(previous));
+    }
+
     XvfbServer server;
-    if (!server.Started())
-        GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not report a display";
-    auto previous = SetDriver(CreateX11Driver(server.DisplayName()));
+    std::unique_ptr<TDriver> previous;
+    bool swapped = false;
+};
+
+TEST_F(X11Window, DialogWindowTakesEnterFromTheServer)
+{
     EXPECT_STREQ(Driver().Name(), "x11");
 
     TForm form;
@@ -149,12 +221,7 @@ TEST(X11, DialogWindowTakesEnterFromTheServer)
             problems = "peer cannot connect";
             return;
         }
-        Window w = 0;
-        for (int i = 0; i < 200 && !w; ++i) {
-            w = FindWindow(d, "vcl x11 test");
-            if (!w)
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
+        Window w = WaitForWindow(d, "vcl x11 test");
         if (w) {
             Atom type = 0;
             int format = 0;
@@ -189,14 +256,7 @@ TEST(X11, DialogWindowTakesEnterFromTheServer)
             }
             if (!painted)
                 problems += "the form was not painted; ";
-            XEvent ev{};
-            ev.xkey.type = KeyPress;
-            ev.xkey.display = d;
-            ev.xkey.window = w;
-            ev.xkey.root = DefaultRootWindow(d);
-            ev.xkey.keycode = XKeysymToKeycode(d, XK_Return);
-            ev.xkey.same_screen = True;
-            XSendEvent(d, w, True, KeyPressMask, &ev);
+            SendKey(d, w, XK_Return);
             XFlush(d);
             sent = true;
         } else {
@@ -211,52 +271,14 @@ TEST(X11, DialogWindowTakesEnterFromTheServer)
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(x, (1024 - form.Width()) / 2);
     EXPECT_EQ(y, (768 - form.Height()) / 2);
-    SetDriver(std::move(previous));
 }
 
-TEST(X11, EscapeCloseRequestAndClicksEndTheLoop)
+TEST_F(X11Window, EscapeCloseRequestAndClicksEndTheLoop)
 {
-    XvfbServer server;
-    if (!server.Started())
-        GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not report a display";
-    auto previous = SetDriver(CreateX11Driver(server.DisplayName()));
 
-    auto key = [](KeySym sym) {
-        return [sym](Display* d, Window w) {
-            XEvent ev{};
-            ev.xkey.type = KeyPress;
-            ev.xkey.window = w;
-            ev.xkey.root = DefaultRootWindow(d);
-            ev.xkey.keycode = XKeysymToKeycode(d, sym);
-            ev.xkey.same_screen = True;
-            XSendEvent(d, w, True, KeyPressMask, &ev);
-        };
-    };
-    auto click = [](int x, int y) {
-        return [x, y](Display* d, Window w) {
-            XEvent ev{};
-            ev.xbutton.window = w;
-            ev.xbutton.root = DefaultRootWindow(d);
-            ev.xbutton.x = x;
-            ev.xbutton.y = y;
-            ev.xbutton.button = Button1;
-            ev.xbutton.same_screen = True;
-            ev.type = ButtonPress;
-            XSendEvent(d, w, True, ButtonPressMask, &ev);
-            ev.type = ButtonRelease;
-            XSendEvent(d, w, True, ButtonReleaseMask, &ev);
-        };
-    };
-    auto closeRequest = [](Display* d, Window w) {
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = w;
-        ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-        XSendEvent(d, w, False, NoEventMask, &ev);
-    };
+    auto key = [](KeySym sym) { return [sym](Display* d, Window w) { SendKey(d, w, sym); }; };
+    auto click = [](int x, int y) { return [x, y](Display* d, Window w) { SendClick(d, w, Button1, x, y); }; };
+    auto closeRequest = [](Display* d, Window w) { SendCloseRequest(d, w); };
     struct Case {
         const char* Name;
         std::function<void(Display*, Window)> Send;
@@ -286,12 +308,7 @@ TEST(X11, EscapeCloseRequestAndClicksEndTheLoop)
             Display* d = XOpenDisplay(server.DisplayName().c_str());
             if (!d)
                 return;
-            Window w = 0;
-            for (int i = 0; i < 200 && !w; ++i) {
-                w = FindWindow(d, "vcl x11 input");
-                if (!w)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            }
+            Window w = WaitForWindow(d, "vcl x11 input");
             if (w) {
                 c.Send(d, w);
                 XFlush(d);
@@ -304,22 +321,106 @@ TEST(X11, EscapeCloseRequestAndClicksEndTheLoop)
         EXPECT_TRUE(sent) << c.Name;
         EXPECT_EQ(result, c.Result) << c.Name;
     }
-    SetDriver(std::move(previous));
 }
 
-TEST(X11, LosingTheServerEndsTheLoopWithAnError)
+// A right click on a label shows its popup menu in the window; a click on
+// an entry fires it. The peer reads the menu's place from the window's
+// pixels, as a user sees it.
+TEST_F(X11Window, RightClickShowsThePopupMenu)
 {
-    XvfbServer server;
-    if (!server.Started())
-        GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not report a display";
-    auto previous = SetDriver(CreateX11Driver(server.DisplayName()));
+
+    TForm form;
+    form.SetCaption(u"vcl x11 menu");
+    form.SetClientWidth(260);
+    form.SetClientHeight(160);
+    TLabel label(&form);
+    label.SetParent(&form);
+    label.SetBounds(10, 10, 0, 0);
+    label.SetCaption(u"Right-click me");
+    TPopupMenu menu(&form);
+    TMenuItem copy(&form), line(&form), open(&form);
+    copy.SetCaption(u"Copy");
+    line.SetCaption(u"-");
+    open.SetCaption(u"Open");
+    for (TMenuItem* i : {&copy, &line, &open})
+        menu.Add(*i);
+    label.SetPopupMenu(&menu);
+    std::vector<std::string> chosen;
+    copy.SetOnClick([&](rtl::TObject*) { chosen.push_back("Copy"); });
+    open.SetOnClick([&](rtl::TObject*) {
+        chosen.push_back("Open");
+        form.SetModalResult(mrOk);
+    });
+    // Where the second entry's row is, measured as the form lays it out.
+    const int clickX = 15, clickY = 15;
+    const int rowHeight = TextHeight(menu.Font()) + 6;
+    const int openY = clickY + 1 + rowHeight + 7 + rowHeight / 2;
+
+    std::string problems;
+    std::thread peer([&] {
+        Display* d = XOpenDisplay(server.DisplayName().c_str());
+        if (!d) {
+            problems = "peer cannot connect";
+            return;
+        }
+        const Window w = WaitForWindow(d, "vcl x11 menu");
+        auto button = [&](unsigned b, int x, int y) {
+            SendClick(d, w, b, x, y);
+            XFlush(d);
+        };
+        auto pixel = [&](int x, int y) {
+            unsigned long p = 0;
+            if (XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap)) {
+                p = XGetPixel(img, 0, 0) & 0xFFFFFF;
+                XDestroyImage(img);
+            }
+            return p;
+        };
+        auto waitFor = [&](auto done) {
+            for (int i = 0; i < 200; ++i) {
+                if (done())
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return false;
+        };
+        if (!w) {
+            problems = "no window appeared";
+        } else if (!waitFor([&] { return pixel(5, 5) == 0xF0F0F0; })) {
+            problems = "the form was not painted";
+        } else {
+            // Below the label, on the form's face: white once the menu is up.
+            const int probeX = clickX + 60;
+            if (pixel(probeX, openY) != 0xF0F0F0)
+                problems += "the menu's place is not plain face before; ";
+            button(Button3, clickX, clickY);
+            if (!waitFor([&] { return pixel(probeX, openY) == 0xFFFFFF; }))
+                problems += "no menu after the right click; ";
+            button(Button1, clickX + 30, openY);
+        }
+        // A loop the clicks did not end is ended by a close request, so a
+        // failure never hangs the test.
+        if (w && !waitFor([&] { return FindWindow(d, "vcl x11 menu") == 0; })) {
+            problems += "the window stayed open; ";
+            SendCloseRequest(d, w);
+            XFlush(d);
+        }
+        XCloseDisplay(d);
+    });
+    TModalResult result = form.ShowModal();
+    peer.join();
+    EXPECT_TRUE(problems.empty()) << problems;
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(chosen, std::vector<std::string>{"Open"});
+}
+
+TEST_F(X11Window, LosingTheServerEndsTheLoopWithAnError)
+{
     TForm form;
     form.SetCaption(u"vcl x11 lost");
     std::thread peer([&] {
         if (Display* d = XOpenDisplay(server.DisplayName().c_str())) {
-            for (int i = 0; i < 200 && !FindWindow(d, "vcl x11 lost"); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            WaitForWindow(d, "vcl x11 lost");
             XCloseDisplay(d);
         }
         server.Stop(); // ours: the server this test started
@@ -328,7 +429,6 @@ TEST(X11, LosingTheServerEndsTheLoopWithAnError)
     EXPECT_THROW(form.ShowModal(), EDriverError);
     peer.join();
     EXPECT_FALSE(form.Modal());
-    SetDriver(std::move(previous));
 }
 
 TEST(X11, UnreachableDisplayIsOneClearError)

@@ -4,6 +4,7 @@
 
 #include "vcl/Driver.h"
 #include "vcl/Form.h"
+#include "vcl/Menus.h"
 
 #include <algorithm>
 #include <string>
@@ -67,6 +68,28 @@ TPoint TControl::ClientOriginInForm() const
         p.Y += c->FTop;
     }
     return p;
+}
+
+TPoint TControl::ClientToScreen(TPoint P) const
+{
+    const TPoint inForm = ClientOriginInForm();
+    const TForm* form = GetParentForm();
+    const TPoint origin = form ? form->ClientOriginOnScreen() : TPoint{};
+    return TPoint{origin.X + inForm.X + P.X, origin.Y + inForm.Y + P.Y};
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value)
+{
+    FPopupMenu = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TControl::Notification(rtl::TComponent* AComponent, rtl::TOperation Operation)
+{
+    rtl::TComponent::Notification(AComponent, Operation);
+    if (Operation == rtl::opRemove && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
 }
 
 void TControl::SetParent(TWinControl* Value)

@@ -173,6 +173,20 @@ void TForm::Close()
 
 void TForm::KeyDown(TKey Key)
 {
+    // An open menu takes the keyboard: Enter chooses, Escape leaves it.
+    if (FPopup) {
+        if (Key == VK_ESCAPE) {
+            ClosePopup();
+        } else if (Key == VK_RETURN) {
+            const auto rows = PopupRows();
+            TMenuItem* item = FPopupHot >= 0 && size_t(FPopupHot) < rows.size() ? rows[size_t(FPopupHot)].Item : nullptr;
+            if (item) {
+                ClosePopup();
+                item->Click();
+            }
+        }
+        return;
+    }
     auto* focused = dynamic_cast<TButton*>(FActiveControl);
     if (focused && !Usable(*focused))
         focused = nullptr;
@@ -212,6 +226,18 @@ void TForm::KeyDown(TKey Key)
 
 void TForm::ClickAt(TPoint P)
 {
+    if (FPopup) {
+        // The click that leaves a menu does nothing else; one on a separator
+        // or a disabled entry keeps it open.
+        const bool inside = PtInRect(FPopupBounds, P);
+        TMenuItem* item = inside ? PopupItemAt(P) : nullptr;
+        if (inside && (!item || item->IsLine() || !item->Enabled()))
+            return;
+        ClosePopup();
+        if (item)
+            item->Click();
+        return;
+    }
     TControl* c = ControlAtPos(P);
     if (!c)
         c = this;
@@ -226,6 +252,9 @@ void TForm::ClickAt(TPoint P)
 
 TCursor TForm::CursorAt(TPoint P) const
 {
+    // Over an open menu the pointer is the plain arrow.
+    if (FPopup && PtInRect(FPopupBounds, P))
+        return crDefault;
     const TControl* c = ControlAtPos(P);
     return c ? c->Cursor() : Cursor();
 }

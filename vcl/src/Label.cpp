@@ -49,6 +49,7 @@ void TCustomLabel::SetShowAccelChar(bool Value)
 void TCustomLabel::SetTransparent(bool Value)
 {
     FTransparent = Value;
+    FTransparentSet = true;
     Invalidate();
 }
 

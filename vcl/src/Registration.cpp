@@ -5,6 +5,7 @@
 #include "vcl/Form.h"
 #include "vcl/Image.h"
 #include "vcl/Label.h"
+#include "vcl/Menus.h"
 #include "vcl/Panel.h"
 
 #include "rtl/Published.h"
@@ -76,6 +77,7 @@ void RegisterControl()
         .Protected(prop::Boolean<C>("ParentColor", &C::ParentColor, &C::SetParentColor, true))
         .Protected(prop::Boolean<C>("ParentFont", &C::ParentFont, &C::SetParentFont, true))
         .Protected(prop::Boolean<C>("ParentShowHint", &C::ParentShowHint, &C::SetParentShowHint, true))
+        .Protected(prop::Component<C, TPopupMenu>("PopupMenu", &C::PopupMenu, &C::SetPopupMenu))
         .Protected(prop::Boolean<C>("ShowHint", &C::ShowHint, &C::SetShowHint).StoredIf<C>(
             [](const C& c) { return !c.ParentShowHint(); }))
         .Protected(prop::Boolean<C>("Visible", &C::Visible, &C::SetVisible, true))
@@ -98,14 +100,16 @@ void RegisterLabels()
         .Protected(prop::Boolean<C>("AutoSize", &C::AutoSize, &C::SetAutoSize, true))
         .Protected(prop::Enumeration<C, TTextLayout>("Layout", LayoutNames, &C::Layout, &C::SetLayout, tlTop))
         .Protected(prop::Boolean<C>("ShowAccelChar", &C::ShowAccelChar, &C::SetShowAccelChar, true))
-        .Protected(prop::Boolean<C>("Transparent", &C::Transparent, &C::SetTransparent, false))
+        // No default: stored once it has been set, to either value.
+        .Protected(prop::Boolean<C>("Transparent", &C::Transparent, &C::SetTransparent)
+                       .StoredIf<C>([](const C& c) { return c.TransparentSet(); }))
         .Protected(prop::Boolean<C>("WordWrap", &C::WordWrap, &C::SetWordWrap, false))
         .Register();
     TClassBuilder<TLabel>("TLabel", "TCustomLabel")
         .Creatable()
         .Publish({"Align", "Alignment", "AutoSize", "Caption", "Color", "Enabled", "Font", "Layout", "ParentColor",
-                  "ParentFont", "ParentShowHint", "ShowAccelChar", "ShowHint", "Transparent", "Visible", "WordWrap",
-                  "OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp", "IsControl"})
+                  "ParentFont", "ParentShowHint", "PopupMenu", "ShowAccelChar", "ShowHint", "Transparent", "Visible",
+                  "WordWrap", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp", "IsControl"})
         .Register();
 }
 
@@ -177,7 +181,7 @@ void RegisterForm()
         .Property(prop::Integer<C, int>("ClientWidth", &C::ClientWidth, &C::SetClientWidth).Storing(TStoreRule::Always))
         .Property(prop::Integer<C, TColor>("Color", &C::Color, &C::SetColor, int64_t(int32_t(clBtnFace)), &ColorIdents()))
         .Property(prop::Object<C>("Font", [](const C& c) -> const TFont& { return c.Font(); }))
-        .Publish({"ShowHint"})
+        .Publish({"PopupMenu", "ShowHint"})
         .Property(prop::Enumeration<C, TPosition>("Position", PositionNames, &C::Position, &C::SetPosition,
                                                   poDefaultPosOnly))
         .Publish({"OnClick"})
@@ -193,10 +197,38 @@ void RegisterForm()
 
 } // namespace
 
+void RegisterMenuClasses()
+{
+    static const bool done = [] {
+        RegisterRtlClasses();
+        {
+            using C = TMenuItem;
+            TClassBuilder<C>("TMenuItem", "TComponent")
+                .Creatable()
+                .Property(prop::String<C>("Caption", &C::Caption, &C::SetCaption, u""))
+                .Property(prop::Boolean<C>("Enabled", &C::Enabled, &C::SetEnabled, true))
+                .Property(prop::Boolean<C>("Visible", &C::Visible, &C::SetVisible, true))
+                .Property(prop::Event<C, TObject*>("OnClick", &C::OnClick, &C::SetOnClick))
+                .Register();
+        }
+        {
+            using C = TPopupMenu;
+            TClassBuilder<C>("TPopupMenu", "TComponent")
+                .Creatable()
+                .Property(prop::Boolean<C>("AutoPopup", &C::AutoPopup, &C::SetAutoPopup, true))
+                .Property(prop::Event<C, TObject*>("OnPopup", &C::OnPopup, &C::SetOnPopup))
+                .Register();
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 void RegisterControlClasses()
 {
     static const bool done = [] {
         RegisterRtlClasses();
+        RegisterMenuClasses();
         RegisterFontAndPicture();
         RegisterControl();
         RegisterLabels();

@@ -18,6 +18,9 @@ THeadlessDriver& UseHeadlessDriver()
 void THeadlessDriver::PostKey(TKey Key) { FQueue.push_back(KeyPress{Key}); }
 void THeadlessDriver::PostClick(TControl& Control) { FQueue.push_back(ClickControl{&Control}); }
 void THeadlessDriver::PostClickAt(TPoint ClientPoint) { FQueue.push_back(ClickPoint{ClientPoint}); }
+void THeadlessDriver::PostRightClick(TControl& Control) { FQueue.push_back(ClickControl{&Control, true}); }
+void THeadlessDriver::PostRightClickAt(TPoint ClientPoint) { FQueue.push_back(ClickPoint{ClientPoint, true}); }
+void THeadlessDriver::PostMoveTo(TPoint ClientPoint) { FQueue.push_back(MovePoint{ClientPoint}); }
 void THeadlessDriver::PostClose() { FQueue.push_back(CloseRequest{}); }
 void THeadlessDriver::PostCall(std::function<void(TForm&)> Fn) { FQueue.push_back(Call{std::move(Fn)}); }
 
@@ -27,7 +30,7 @@ void THeadlessDriver::PaintForm(TForm& Form)
         FSurface.SetSize(Form.ClientWidth(), Form.ClientHeight());
     TBitmapCanvas canvas(FSurface);
     canvas.SetClip(TRect{0, 0, FSurface.Width(), FSurface.Height()});
-    Form.PaintTree(canvas, 0, 0);
+    Form.PaintWindow(canvas);
 }
 
 void THeadlessDriver::Invalidate(TForm&)
@@ -59,9 +62,12 @@ void THeadlessDriver::RunModal(TForm& Form)
                 throw EInvalidOperation("Scripted click on a control of another form");
             if (c->Control == &Form)
                 o = TPoint{};
-            Form.ClickAt(TPoint{o.X + c->Control->Width() / 2, o.Y + c->Control->Height() / 2});
+            const TPoint at{o.X + c->Control->Width() / 2, o.Y + c->Control->Height() / 2};
+            c->Right ? Form.ContextClickAt(at) : Form.ClickAt(at);
         } else if (auto* p = std::get_if<ClickPoint>(&in)) {
-            Form.ClickAt(p->Point);
+            p->Right ? Form.ContextClickAt(p->Point) : Form.ClickAt(p->Point);
+        } else if (auto* m = std::get_if<MovePoint>(&in)) {
+            Form.HoverAt(m->Point);
         } else if (std::holds_alternative<CloseRequest>(in)) {
             Form.Close();
         } else if (auto* f = std::get_if<Call>(&in)) {

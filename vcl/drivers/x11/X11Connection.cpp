@@ -123,8 +123,8 @@ public:
             break;
         }
         case ButtonRelease:
-            if (ev.xbutton.button == Button1) {
-                Event.Type = TX11Event::Clicked;
+            if (ev.xbutton.button == Button1 || ev.xbutton.button == Button3) {
+                Event.Type = ev.xbutton.button == Button1 ? TX11Event::Clicked : TX11Event::RightClicked;
                 Event.X = ev.xbutton.x;
                 Event.Y = ev.xbutton.y;
             }

@@ -14,7 +14,8 @@ namespace vcl::x11 {
 // Input the modal loop acts on; other events come as NoEvent. (The names
 // keep clear of the macros of the X headers.)
 struct TX11Event {
-    enum Kind { NoEvent, Exposed, KeyDown, Clicked, Moved, CloseAsked } Type = NoEvent;
+    // Clicked: the first button, RightClicked: the third, each on release.
+    enum Kind { NoEvent, Exposed, KeyDown, Clicked, RightClicked, Moved, CloseAsked } Type = NoEvent;
     enum KeyName { OtherKey, ReturnKey, EscapeKey, TabKey, SpaceKey } KeyPressed = OtherKey;
     int X = 0, Y = 0;
 };

@@ -90,7 +90,12 @@ public:
                 Form.ClickAt(TPoint{ev.X, ev.Y});
                 FDirty = true;
                 break;
+            case x11::TX11Event::RightClicked:
+                Form.ContextClickAt(TPoint{ev.X, ev.Y});
+                FDirty = true;
+                break;
             case x11::TX11Event::Moved: {
+                Form.HoverAt(TPoint{ev.X, ev.Y});
                 TCursor c = Form.CursorAt(TPoint{ev.X, ev.Y});
                 if (c != shown) {
                     FConnection->SetCursor(CursorFor(c));
@@ -118,7 +123,7 @@ private:
         {
             x11::TX11Canvas canvas(*FConnection, w, h);
             canvas.SetClip(TRect{0, 0, w, h});
-            Form.PaintTree(canvas, 0, 0);
+            Form.PaintWindow(canvas);
         }
         FConnection->EndPaint();
     }

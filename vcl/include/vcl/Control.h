@@ -51,8 +51,15 @@ struct TPoint {
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
+// Whether P lies in the half-open rectangle R.
+inline bool PtInRect(const TRect& R, TPoint P)
+{
+    return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
+
 class TWinControl;
 class TForm;
+class TPopupMenu;
 
 class TControl : public rtl::TComponent {
 public:
@@ -75,6 +82,8 @@ public:
     TRect ClientRect() const { return TRect{0, 0, ClientWidth(), ClientHeight()}; }
     // Top-left of the client area in the form's client coordinates.
     TPoint ClientOriginInForm() const;
+    // A point of the client area on the screen (through the form's place).
+    TPoint ClientToScreen(TPoint P) const;
 
     TWinControl* Parent() const { return FParent; }
     // Moves the control to another parent's list (nullptr: none). With
@@ -118,6 +127,11 @@ public:
 
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign Value) { FAlign = Value; }
+    // The menu a right click on the control opens (the parent's when none
+    // is set). Not owned; forgotten when the menu is destroyed.
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+
     // Designer bookkeeping a form keeps; it has no effect at run time.
     bool IsControl() const { return FIsControl; }
     void SetIsControl(bool Value) { FIsControl = Value; }
@@ -151,6 +165,7 @@ public:
     void SetParentComponent(rtl::TComponent* Value) override;
 
 protected:
+    void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;
     // Hooks for descendants: after the text, the font or the bounds changed.
     virtual void TextChanged() { Invalidate(); }
     virtual void FontChanged() { Invalidate(); }
@@ -180,6 +195,7 @@ private:
     bool FParentFont = true;
     bool FAssigningParentFont = false;
     TAlign FAlign = alNone;
+    TPopupMenu* FPopupMenu = nullptr;
     bool FIsControl = false;
     rtl::TNotifyEvent FOnClick;
     rtl::TNotifyEvent FOnDblClick;

@@ -5,6 +5,7 @@
 
 #include "vcl/Button.h"
 #include "vcl/Control.h"
+#include "vcl/Menus.h"
 #include "vcl/Panel.h"
 
 #include "rtl/Events.h"
@@ -95,8 +96,38 @@ public:
     // MouseDown, MouseUp and (for the left button) Click.
     void ClickAt(TPoint P);
     // The cursor shown at a point of the client area: the one of the control
-    // under it, crDefault when none sets one.
+    // under it, crDefault when none sets one or an open menu covers it.
     TCursor CursorAt(TPoint P) const;
+
+    // The right click at a point of the client area: the control under it
+    // gets MouseDown and MouseUp, then the popup menu it or the nearest of
+    // its parents names opens there, when that menu has AutoPopup.
+    void ContextClickAt(TPoint P);
+    // The pointer moved over the client area (an open menu lights the entry
+    // under it).
+    void HoverAt(TPoint P);
+
+    // The open popup menu, drawn over the controls; at most one at a time.
+    // While it is open, a click on an entry closes it and fires the entry's
+    // OnClick, a click elsewhere only closes it, Escape closes it and Enter
+    // chooses the lit entry. Opening a menu without visible entries does
+    // nothing. The point is where its top-left corner goes, moved inside the
+    // client area where the menu would not fit.
+    void ShowPopup(TPopupMenu& Menu, TPoint ClientPoint);
+    void ClosePopup();
+    TPopupMenu* OpenPopup() const { return FPopup; }
+    TRect PopupBounds() const { return FPopupBounds; }
+    // The entry under a point of the client area while a menu is open.
+    TMenuItem* PopupItemAt(TPoint P) const;
+    // The lit entry, -1 when none (an index among the visible entries).
+    int PopupHotIndex() const { return FPopupHot; }
+
+    // The screen position of the client area's top-left corner, and back.
+    TPoint ClientOriginOnScreen() const;
+    TPoint ScreenToClient(TPoint P) const;
+
+    // What a backend shows: the controls, then the open popup menu.
+    void PaintWindow(TCanvas& Canvas);
 
     // Reads the description named after the form's class in capitals from
     // the resource table (EResNotFound when there is none). CreateForm calls it.
@@ -113,7 +144,17 @@ public:
     void Paint(TCanvas& Canvas) override;
     void GetChildren(const std::function<void(rtl::TComponent&)>& Proc, const rtl::TComponent& Root) const override;
 
+protected:
+    void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;
+
 private:
+    struct TPopupRow {
+        TMenuItem* Item;
+        TRect Bounds; // client coordinates
+    };
+    std::vector<TPopupRow> PopupRows() const;
+    void PaintPopup(TCanvas& Canvas) const;
+
     TBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons = BorderIcon(biSystemMenu) | BorderIcon(biMinimize) | BorderIcon(biMaximize);
     TPosition FPosition = poDefaultPosOnly;
@@ -126,6 +167,9 @@ private:
     bool FDestroyFired = false;
     int FTextHeight = 0;
     TWinControl* FActiveControl = nullptr;
+    TPopupMenu* FPopup = nullptr;
+    TRect FPopupBounds{};
+    int FPopupHot = -1;
 };
 
 // Deleter of forms held by unique_ptr: BeforeDestruction (OnDestroy) runs

@@ -27,6 +27,9 @@ public:
     void PostKey(TKey Key);
     void PostClick(TControl& Control);       // at the centre of the control
     void PostClickAt(TPoint ClientPoint);    // in the form's client area
+    void PostRightClick(TControl& Control);  // at the centre of the control
+    void PostRightClickAt(TPoint ClientPoint);
+    void PostMoveTo(TPoint ClientPoint);     // the pointer moved there
     void PostClose();                        // the window manager's close request
     void PostCall(std::function<void(TForm&)> Call); // runs inside the loop
     size_t Pending() const { return FQueue.size(); }
@@ -39,11 +42,12 @@ public:
 
 private:
     struct KeyPress { TKey Value; };
-    struct ClickControl { TControl* Control; };
-    struct ClickPoint { TPoint Point; };
+    struct ClickControl { TControl* Control; bool Right = false; };
+    struct ClickPoint { TPoint Point; bool Right = false; };
+    struct MovePoint { TPoint Point; };
     struct CloseRequest {};
     struct Call { std::function<void(TForm&)> Fn; };
-    using Input = std::variant<KeyPress, ClickControl, ClickPoint, CloseRequest, Call>;
+    using Input = std::variant<KeyPress, ClickControl, ClickPoint, MovePoint, CloseRequest, Call>;
 
     void PaintForm(TForm& Form);
 

@@ -27,7 +27,9 @@ public:
     bool ShowAccelChar() const { return FShowAccelChar; }
     void SetShowAccelChar(bool Value);
     bool Transparent() const { return FTransparent; }
+    // Setting it, to either value, makes it stored.
     void SetTransparent(bool Value);
+    bool TransparentSet() const { return FTransparentSet; }
     TTextLayout Layout() const { return FLayout; }
     void SetLayout(TTextLayout Value);
 
@@ -52,6 +54,7 @@ private:
     bool FWordWrap = false;
     bool FShowAccelChar = true;
     bool FTransparent = false;
+    bool FTransparentSet = false;
     TTextLayout FLayout = tlTop;
 };
 

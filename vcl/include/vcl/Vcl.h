@@ -12,5 +12,6 @@
 #include "vcl/Headless.h"
 #include "vcl/Image.h"
 #include "vcl/Label.h"
+#include "vcl/Menus.h"
 #include "vcl/Panel.h"
 #include "vcl/SoftwareCanvas.h"
