@@ -16,8 +16,8 @@ void RegisterURLLabelClass()
             // The shown font is always a copy of one of the two fonts below.
             .Hide({"Font", "ParentFont", "ShowAccelChar", "Caption"})
             .Publish({"ShowHint", "Transparent", "Color", "Align", "Alignment", "AutoSize", "Enabled",
-                      "ParentShowHint", "Visible", "WordWrap", "OnClick", "OnDblClick", "OnMouseDown",
-                      "OnMouseMove", "OnMouseUp"})
+                      "ParentShowHint", "PopupMenu", "Visible", "WordWrap", "OnClick", "OnDblClick",
+                      "OnMouseDown", "OnMouseMove", "OnMouseUp"})
             // None declares a default, so each is always stored.
             .Property(rtl::prop::Object<L>("LinkFont", [](const L& l) { return l.LinkFont(); }))
             .Property(rtl::prop::Object<L>("PassiveFont", [](const L& l) { return l.PassiveFont(); }))

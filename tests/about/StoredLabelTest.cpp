@@ -1,11 +1,17 @@
 // TURLLabel in a stored form: its own properties are written in declaration
-// order, always, and reading a caption counts as setting it.
+// order, always, and reading a caption counts as setting it; the inherited
+// ones it publishes again keep their order, PopupMenu by reference and
+// Transparent stored once set.
 #include "AboutTestSupport.h"
 
 #include "rtl/FormReader.h"
 #include "rtl/FormWriter.h"
+#include "rtl/Published.h"
 
 #include "vcl/Form.h"
+#include "vcl/Menus.h"
+
+#include <algorithm>
 
 using namespace jex;
 using abouttest::AboutEnvironment;
@@ -71,4 +77,108 @@ TEST_F(StoredLabel, ReadingACaptionMakesItExplicit)
     EXPECT_EQ(c->LinkType(), uliMailTo);
     EXPECT_TRUE(c->ShowPrefix());
     EXPECT_EQ(c->LabelType(), ulaLink);
+}
+
+TEST_F(StoredLabel, PublishesTheInheritedPropertiesInTheirOrder)
+{
+    RegisterURLLabelClass();
+    const rtl::TClassInfo* info = rtl::FindClassInfo("TURLLabel");
+    ASSERT_NE(info, nullptr);
+    std::vector<std::string> names;
+    for (const auto& p : info->Properties)
+        names.push_back(p.Name);
+    const std::vector<std::string> republished = {
+        "ShowHint", "Transparent", "Color",     "Align",      "Alignment",   "AutoSize",
+        "Enabled",  "ParentShowHint", "PopupMenu", "Visible", "WordWrap",    "OnClick",
+        "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp", "LinkFont", "PassiveFont",
+        "Caption",  "URL",         "URLAsHint", "ShowPrefix", "LabelType",   "LinkType"};
+    // After the properties every control publishes, in this order and alone.
+    auto first = std::find(names.begin(), names.end(), "ShowHint");
+    ASSERT_NE(first, names.end());
+    EXPECT_EQ(std::vector<std::string>(first, names.end()), republished);
+}
+
+TEST_F(StoredLabel, PopupMenuIsStoredAndReadByReference)
+{
+    RegisterURLLabelClass();
+    // A form that names the menu before describing it.
+    vcl::TForm form;
+    rtl::ReadComponentText("object Form1: TForm\n"
+                           "  object Link1: TURLLabel\n"
+                           "    PopupMenu = LinkMenu\n"
+                           "    URL = 'www.example.org'\n"
+                           "  end\n"
+                           "  object LinkMenu: TPopupMenu\n"
+                           "    object CopyItem: TMenuItem\n"
+                           "      Caption = 'Copy address'\n"
+                           "    end\n"
+                           "  end\n"
+                           "end\n",
+                           form);
+    auto* l = dynamic_cast<TURLLabel*>(form.FindComponent("Link1"));
+    auto* menu = dynamic_cast<vcl::TPopupMenu*>(form.FindComponent("LinkMenu"));
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(l->PopupMenu(), menu);
+
+    // Written between ParentShowHint and Visible, as the menu's name.
+    const std::string text = rtl::WriteComponentText(form);
+    const size_t at = text.find("\n    PopupMenu = LinkMenu\n");
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_LT(at, text.find("\n    LinkFont.")) << text;
+    vcl::TForm copy;
+    rtl::ReadComponentText(text, copy);
+    EXPECT_EQ(dynamic_cast<TURLLabel*>(copy.FindComponent("Link1"))->PopupMenu(), copy.FindComponent("LinkMenu"));
+
+    // A right click on the link opens its menu; a left click still opens
+    // the address.
+    form.SetClientWidth(300);
+    form.SetClientHeight(100);
+    l->SetParent(&form);
+    l->SetLabelType(ulaLink);
+    form.ContextClickAt(vcl::TPoint{l->Left() + 2, l->Top() + 2});
+    EXPECT_EQ(form.OpenPopup(), menu);
+    EXPECT_TRUE(shell->Requests.empty());
+    form.ClosePopup();
+    form.ClickAt(vcl::TPoint{l->Left() + 2, l->Top() + 2});
+    ASSERT_EQ(shell->Requests.size(), 1u);
+    EXPECT_EQ(shell->Requests[0].File, u"http://www.example.org");
+}
+
+TEST_F(StoredLabel, TransparentIsStoredOnceSetEitherWay)
+{
+    RegisterURLLabelClass();
+    struct Case {
+        const char* Name;
+        int Set; // -1: never set
+        const char* Stored;
+    } cases[] = {
+        {"never set", -1, nullptr},
+        {"set to False", 0, "Transparent = False"},
+        {"set to True", 1, "Transparent = True"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        vcl::TForm form;
+        form.SetName("Form1");
+        auto& l = rtl::TComponent::Make<TURLLabel>(form);
+        l.SetName("Link1");
+        l.SetParent(&form);
+        if (c.Set >= 0)
+            l.SetTransparent(c.Set == 1);
+        const std::string text = rtl::WriteComponentText(form);
+        if (!c.Stored) {
+            EXPECT_EQ(text.find("Transparent"), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_NE(text.find(std::string("\n    ") + c.Stored + "\n"), std::string::npos) << text;
+        // Read back, the value is there and counts as set: it is stored again.
+        vcl::TForm copy;
+        rtl::ReadComponentText(text, copy);
+        auto* r = dynamic_cast<TURLLabel*>(copy.FindComponent("Link1"));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->Transparent(), c.Set == 1);
+        EXPECT_TRUE(r->TransparentSet());
+        EXPECT_NE(rtl::WriteComponentText(copy).find(std::string("\n    ") + c.Stored + "\n"), std::string::npos);
+    }
 }
