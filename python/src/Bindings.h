@@ -26,8 +26,9 @@ struct ImageArgument {
 // A path (str, bytes, os.PathLike) or a numpy array: 2-D uint8 grey, or
 // 3-D uint8 RGB or RGBA (made grey as the PNG decoder makes such pixels,
 // transparent parts over white). Grey arrays whose rows hold their pixels
-// side by side are read where they lie; others are copied. TypeError for
-// anything else. PIL images arrive here as arrays (the package converts them).
+// side by side go to the reader as they lie, at any row stride; others are
+// copied first. PIL images are taken through their arrays. TypeError for
+// anything else.
 ImageArgument ToImage(const py::handle& Image);
 
 // The same image as a palette image, for training.
