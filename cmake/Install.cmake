@@ -6,10 +6,11 @@
 # package link them); the installed shared libraries are linked from the same
 # objects, so nothing is compiled twice.
 
+find_package(PkgConfig REQUIRED)
+
 # The C++ interface (value structs, the engine's records) may change layout
 # from one minor version to the next, so the SONAME and the package version
 # check both go by major.minor.
-find_package(PkgConfig REQUIRED)
 set(JEX_SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 
 # Where the installed reading library looks for its data (the built-in
