@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace vcl;
@@ -145,12 +150,81 @@ TEST(Modal, NestedDialogsShareTheScript)
     EXPECT_EQ(driver.ModalForm(), nullptr);
 }
 
+// The script a program run by a test gets from the environment: each kind
+// of step, the report of every loop, and steps it cannot do.
+TEST(Modal, ScriptsFromTextDriveTheLoop)
+{
+    struct Case {
+        const char* Script;
+        TModalResult Result;
+        std::vector<std::string> Log;
+    } cases[] = {
+        {"form:Dialog,click:Ok", mrOk, {"Show", "Ok"}},
+        {"key:Tab,key:Tab,key:Space", mrOk, {"Show", "Ok"}}, // the focus goes round to OK
+        {"key:Enter", mrOk, {"Show", "Ok"}},
+        {"key:Escape", mrCancel, {"Show", "Cancel"}},
+        {"click:Cancel", mrCancel, {"Show", "Cancel"}},
+        {"close", mrCancel, {"Show"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Script);
+        THeadlessDriver& driver = UseHeadlessDriver();
+        Dialog dlg;
+        dlg.Ok.SetName("Ok");
+        dlg.Cancel.SetName("Cancel");
+        std::FILE* trace = std::tmpfile();
+        ASSERT_NE(trace, nullptr);
+        driver.SetTrace(trace);
+        driver.PostScript(c.Script);
+        EXPECT_EQ(dlg.Form.ShowModal(), c.Result);
+        EXPECT_EQ(dlg.Log, c.Log);
+        std::rewind(trace);
+        char buf[256] = {};
+        const size_t n = std::fread(buf, 1, sizeof buf - 1, trace);
+        std::fclose(trace);
+        EXPECT_EQ(std::string(buf, n), "headless: Dialog \"\" shown\nheadless: Dialog closed with modal result " +
+                                           std::to_string(int(c.Result)) + "\n");
+    }
+
+    // A step that cannot be done fails the loop with what went wrong.
+    for (const char* script : {"form:Another", "click:Nothing"}) {
+        THeadlessDriver& driver = UseHeadlessDriver();
+        Dialog dlg;
+        driver.PostScript(script);
+        try {
+            dlg.Form.ShowModal();
+            ADD_FAILURE() << script << " ran";
+        } catch (const EInvalidOperation& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string(script).substr(std::string(script).find(':') + 1)),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    // A script with a step it does not know queues nothing.
+    THeadlessDriver& driver = UseHeadlessDriver();
+    for (const char* bad : {"key:Return", "click:", "close:now", "press", "key:Enter,,key:Enter"}) {
+        EXPECT_THROW(driver.PostScript(bad), EDriverError) << bad;
+        EXPECT_EQ(driver.Pending(), 0u) << bad;
+    }
+}
+
 TEST(Driver, ChoiceByEnvironment)
 {
     // The tests run with JEX_VCL_BACKEND=headless.
     auto d = CreateDefaultDriver();
     EXPECT_STREQ(d->Name(), "headless");
     EXPECT_THROW(CreateX11Driver(":7352"), EDriverError);
+
+    // A headless backend made for a program takes its script from there.
+    ::setenv(HeadlessInputVariable, "form:Dialog,key:Enter", 1);
+    auto scripted = CreateDefaultDriver();
+    auto* headless = dynamic_cast<THeadlessDriver*>(scripted.get());
+    ASSERT_NE(headless, nullptr);
+    EXPECT_EQ(headless->Pending(), 2u);
+    ::setenv(HeadlessInputVariable, "key:Enter,wait", 1);
+    EXPECT_THROW(CreateDefaultDriver(), EDriverError);
+    ::unsetenv(HeadlessInputVariable);
+    EXPECT_EQ(dynamic_cast<THeadlessDriver&>(*CreateDefaultDriver()).Pending(), 0u);
 }
 
 } // namespace

@@ -3,9 +3,70 @@
 
 #include "vcl/SoftwareCanvas.h"
 
+#include "rtl/Utf.h"
+
+#include <cstdlib>
+#include <sstream>
+
 namespace vcl {
 
-std::unique_ptr<TDriver> CreateHeadlessDriver() { return std::make_unique<THeadlessDriver>(); }
+std::unique_ptr<TDriver> CreateHeadlessDriver()
+{
+    auto d = std::make_unique<THeadlessDriver>();
+    // A program a test runs (the designer host, the tool) has no other way
+    // to be given input; the test reads the report on standard error.
+    if (const char* script = std::getenv(HeadlessInputVariable)) {
+        d->PostScript(script);
+        d->SetTrace(stderr);
+    }
+    return d;
+}
+
+void THeadlessDriver::PostScript(const std::string& Script)
+{
+    // Checked whole before anything is queued.
+    struct Step {
+        char Kind; // 'k'ey, 'c'lick, 'f'orm, 'x' close
+        TKey Key;
+        std::string Name;
+    };
+    std::vector<Step> steps;
+    std::stringstream ss(Script);
+    std::string text;
+    while (std::getline(ss, text, ',')) {
+        const size_t colon = text.find(':');
+        const std::string verb = text.substr(0, colon);
+        const std::string arg = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+        static const std::pair<const char*, TKey> keys[] = {
+            {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB}, {"Space", VK_SPACE}};
+        const size_t before = steps.size();
+        if (verb == "key") {
+            for (const auto& [name, key] : keys)
+                if (arg == name)
+                    steps.push_back(Step{'k', key, {}});
+        } else if ((verb == "click" || verb == "form") && !arg.empty()) {
+            steps.push_back(Step{verb[0], 0, arg});
+        } else if (verb == "close" && colon == std::string::npos) {
+            steps.push_back(Step{'x', 0, {}});
+        }
+        if (steps.size() == before)
+            throw EDriverError(std::string("Unknown step \"") + text + "\" in " + HeadlessInputVariable +
+                               " (steps: key:Enter|Escape|Tab|Space, click:NAME, form:NAME, close)");
+    }
+    for (const Step& step : steps) {
+        if (step.Kind == 'k')
+            PostKey(step.Key);
+        else if (step.Kind == 'c')
+            PostClickNamed(step.Name);
+        else if (step.Kind == 'f')
+            PostExpectForm(step.Name);
+        else
+            PostClose();
+    }
+}
+
+void THeadlessDriver::PostClickNamed(std::string Name) { FQueue.push_back(ClickNamed{std::move(Name)}); }
+void THeadlessDriver::PostExpectForm(std::string Name) { FQueue.push_back(ExpectForm{std::move(Name)}); }
 
 THeadlessDriver& UseHeadlessDriver()
 {
@@ -49,6 +110,22 @@ void THeadlessDriver::RunModal(TForm& Form)
         ~Restore() { D.FModalForm = Outer; }
     } restore{*this, outer};
     PaintForm(Form);
+    if (FTrace) {
+        std::fprintf(FTrace, "headless: %s \"%s\" shown\n", Form.Name().c_str(), rtl::Utf16ToUtf8(Form.Caption()).c_str());
+        std::fflush(FTrace);
+    }
+    struct Report {
+        THeadlessDriver& D;
+        TForm& F;
+        ~Report()
+        {
+            if (D.FTrace && F.ModalResult() != mrNone) {
+                std::fprintf(D.FTrace, "headless: %s closed with modal result %d\n", F.Name().c_str(),
+                             int(F.ModalResult()));
+                std::fflush(D.FTrace);
+            }
+        }
+    } report{*this, Form};
     while (Form.ModalResult() == mrNone) {
         if (FQueue.empty())
             throw EInvalidOperation("Modal loop of \"" + Form.Name() + "\" ran out of scripted input");
@@ -73,6 +150,16 @@ void THeadlessDriver::RunModal(TForm& Form)
         } else if (auto* f = std::get_if<Call>(&in)) {
             if (f->Fn)
                 f->Fn(Form);
+        } else if (auto* n = std::get_if<ClickNamed>(&in)) {
+            auto* c = dynamic_cast<TControl*>(Form.FindComponent(n->Name));
+            if (!c || c->GetParentForm() != &Form)
+                throw EInvalidOperation("Scripted click on \"" + n->Name + "\", which \"" + Form.Name() +
+                                        "\" has no control of");
+            const TPoint o = c->ClientOriginInForm();
+            Form.ClickAt(TPoint{o.X + c->Width() / 2, o.Y + c->Height() / 2});
+        } else if (auto* e = std::get_if<ExpectForm>(&in)) {
+            if (e->Name != Form.Name())
+                throw EInvalidOperation("Scripted input for \"" + e->Name + "\" reached \"" + Form.Name() + "\"");
         }
         PaintForm(Form);
     }

@@ -37,7 +37,9 @@ TDriver& Driver();
 // Replaces the current backend (tests); returns the previous one.
 std::unique_ptr<TDriver> SetDriver(std::unique_ptr<TDriver> Driver);
 
-// The backends. CreateX11Driver loads the X11 module on first use and raises
+// The backends. CreateHeadlessDriver queues the script that the variable
+// JEX_VCL_HEADLESS_INPUT holds, if any (EDriverError for one it cannot
+// parse). CreateX11Driver loads the X11 module on first use and raises
 // EDriverError when it cannot, or when no display can be opened (DisplayName
 // empty: the DISPLAY variable).
 std::unique_ptr<TDriver> CreateHeadlessDriver();

@@ -1,12 +1,15 @@
 // The headless backend: a modal loop fed by a scripted queue of input that
-// tests fill, painting into an in-memory 32-bit surface.
+// tests fill, painting into an in-memory 32-bit surface. A program run by a
+// test gets its script from the environment (see CreateHeadlessDriver).
 #pragma once
 
 #include "vcl/Driver.h"
 #include "vcl/Form.h"
 
+#include <cstdio>
 #include <deque>
 #include <functional>
+#include <string>
 #include <variant>
 
 namespace vcl {
@@ -31,6 +34,10 @@ public:
     void PostRightClickAt(TPoint ClientPoint);
     void PostMoveTo(TPoint ClientPoint);     // the pointer moved there
     void PostClose();                        // the window manager's close request
+    // A click on the control of that name on the form being shown.
+    void PostClickNamed(std::string Name);
+    // The form being shown must be named Name, or its modal loop fails.
+    void PostExpectForm(std::string Name);
     void PostCall(std::function<void(TForm&)> Call); // runs inside the loop
     size_t Pending() const { return FQueue.size(); }
     void ClearQueue() { FQueue.clear(); }
@@ -40,6 +47,14 @@ public:
     int ModalLoops() const { return FModalLoops; }
     TForm* ModalForm() const { return FModalForm; }
 
+    // Parses a script of steps separated by commas: key:Enter, key:Escape,
+    // key:Tab, key:Space, click:NAME, close, form:NAME. Raises EDriverError
+    // naming the first step it does not know.
+    void PostScript(const std::string& Script);
+    // Where every modal loop is reported as it starts and ends (nullptr:
+    // nowhere, the default), so that a test sees what a program showed.
+    void SetTrace(std::FILE* Out) { FTrace = Out; }
+
 private:
     struct KeyPress { TKey Value; };
     struct ClickControl { TControl* Control; bool Right = false; };
@@ -47,7 +62,9 @@ private:
     struct MovePoint { TPoint Point; };
     struct CloseRequest {};
     struct Call { std::function<void(TForm&)> Fn; };
-    using Input = std::variant<KeyPress, ClickControl, ClickPoint, MovePoint, CloseRequest, Call>;
+    struct ClickNamed { std::string Name; };
+    struct ExpectForm { std::string Name; };
+    using Input = std::variant<KeyPress, ClickControl, ClickPoint, MovePoint, CloseRequest, Call, ClickNamed, ExpectForm>;
 
     void PaintForm(TForm& Form);
 
@@ -56,9 +73,14 @@ private:
     TBitmap FSurface;
     int FModalLoops = 0;
     TForm* FModalForm = nullptr;
+    std::FILE* FTrace = nullptr;
 };
 
 // Makes a fresh headless backend current and returns it (tests).
 THeadlessDriver& UseHeadlessDriver();
+
+// The environment variable CreateHeadlessDriver takes a script from; with
+// one, the modal loops are also reported on standard error.
+inline constexpr const char* HeadlessInputVariable = "JEX_VCL_HEADLESS_INPUT";
 
 } // namespace vcl
