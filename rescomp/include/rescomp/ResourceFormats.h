@@ -1,6 +1,7 @@
-// Encoders of the resource formats the package carries: BMP file images with
-// a colour table, icon groups, version-information blocks, the package
-// information block, UTF-16 texts and form descriptions with a picture.
+// Encoders of the resource formats our packages and units carry: BMP file
+// images with a colour table, icon groups, version-information blocks, the
+// package information block, UTF-16 texts and form descriptions with a
+// picture.
 #pragma once
 
 #include <cstdint>

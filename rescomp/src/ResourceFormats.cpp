@@ -1,5 +1,5 @@
 // Byte layouts of the resource formats, all little-endian.
-#include "ResourceFormats.h"
+#include "rescomp/ResourceFormats.h"
 
 #include <cstdio>
 #include <stdexcept>
