@@ -1,5 +1,5 @@
 // Xlib and XTest for the about window test: finding the dialog, reading its
-// pixels, pressing Enter; and the PNG writer for the screenshot.
+// pixels, pressing Enter, clicking; and the PNG writer for the screenshot.
 #include "XScreen.h"
 
 #include <X11/Xlib.h>
@@ -114,6 +114,16 @@ void Screen::PressEnter(unsigned long W) const
     KeyCode enter = XKeysymToKeycode(d, XK_Return);
     XTestFakeKeyEvent(d, enter, True, CurrentTime);
     XTestFakeKeyEvent(d, enter, False, CurrentTime);
+    XSync(d, False);
+}
+
+void Screen::Click(unsigned long W, int X, int Y, unsigned Button) const
+{
+    auto* d = static_cast<Display*>(FDisplay);
+    XWarpPointer(d, None, W, 0, 0, 0, 0, X, Y);
+    XSync(d, False);
+    XTestFakeButtonEvent(d, Button, True, CurrentTime);
+    XTestFakeButtonEvent(d, Button, False, CurrentTime);
     XSync(d, False);
 }
 

@@ -29,6 +29,9 @@ public:
     // Focus and pointer into Window, then Enter pressed and released
     // through the XTest extension.
     void PressEnter(unsigned long Window) const;
+    // The pointer to (X, Y) of Window, then Button pressed and released
+    // there through the XTest extension.
+    void Click(unsigned long Window, int X, int Y, unsigned Button = 1) const;
 
 private:
     void* FDisplay = nullptr;
