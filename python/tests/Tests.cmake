@@ -14,11 +14,15 @@ if(TARGET jexocr)
 endif()
 if(JEX_SANITIZE)
   # The interpreter is not instrumented, so the sanitizer runtime must be
-  # loaded before anything else; its leak check would report the
-  # interpreter's own allocations that live until exit.
+  # loaded before anything else, and the C++ runtime with it: the runtime's
+  # throw interceptor finds the real __cxa_throw only in a library loaded at
+  # start. Its leak check would report the interpreter's own allocations
+  # that live until exit.
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
     OUTPUT_VARIABLE JEX_LIBASAN OUTPUT_STRIP_TRAILING_WHITESPACE)
-  list(APPEND env LD_PRELOAD=${JEX_LIBASAN} ASAN_OPTIONS=detect_leaks=0
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so
+    OUTPUT_VARIABLE JEX_LIBSTDCXX OUTPUT_STRIP_TRAILING_WHITESPACE)
+  list(APPEND env "LD_PRELOAD=${JEX_LIBASAN}:${JEX_LIBSTDCXX}" ASAN_OPTIONS=detect_leaks=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 endif()
 # The top level enables testing only after the parts around the engine.
