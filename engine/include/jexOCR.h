@@ -218,6 +218,14 @@ public:
     // empty); the strings come out exactly as from ReadText().
     void ReadText(const TOnReadGlyph& OnGlyph);
     std::u16string GetString(int32_t Index) const;
+    // Reading one page on several components: this one takes copies of the
+    // lines Source located, from FirstLine on and at most Count of them,
+    // with the space width and glyph sizes Source measured; every earlier
+    // line of this component goes. With Source's binarised image as its
+    // image, the same library and the same settings, ReadText then reads
+    // those lines as Source's own walk reads them. Indices outside Source's
+    // lines copy none.
+    void CopyLines(const TjexOCR& Source, int32_t FirstLine, int32_t Count);
 
     // Glyph library file.
     void LoadFromFile(const std::string& FileName);

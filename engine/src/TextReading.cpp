@@ -2,6 +2,10 @@
 // with optional spaces.
 #include "Internal.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace jex {
 
 void TjexOCR::ReadText()
@@ -59,6 +63,35 @@ std::u16string TjexOCR::GetString(int32_t Index) const
     if (Index < 0 || Index >= FStringList.Count())
         return std::u16string();
     return FStringList.Strings(Index);
+}
+
+void TjexOCR::CopyLines(const TjexOCR& Source, int32_t FirstLine, int32_t Count)
+{
+    // Copied aside first: Source may be this component.
+    std::vector<std::unique_ptr<LineEntry>> copies;
+    const int32_t lines = Source.NoLines();
+    const int32_t first = std::clamp(FirstLine, 0, lines);
+    const int32_t last = first + std::clamp(Count, 0, lines - first);
+    for (int32_t i = first; i < last; ++i) {
+        const LineEntry& from = Source.FLinesList.Items(i);
+        auto line = std::make_unique<LineEntry>();
+        line->Block = std::make_unique<uint8_t[]>(from.BlockSize);
+        std::copy_n(from.Block.get(), from.BlockSize, line->Block.get());
+        line->BlockSize = from.BlockSize;
+        line->Record = from.Record;
+        line->Record.CharPos = line->Block.get();
+        copies.push_back(std::move(line));
+    }
+    ClearLines();
+    for (auto& line : copies)
+        FLinesList.Add(std::move(line));
+    FSpaceWidth = Source.FSpaceWidth;
+    FMaxFoundHeight = Source.FMaxFoundHeight;
+    FMaxFoundWidth = Source.FMaxFoundWidth;
+    FLineIndex = 0;
+    FCharPos = 0;
+    FScanFrom = 0;
+    FSeparateAt = 0;
 }
 
 } // namespace jex

@@ -411,24 +411,6 @@ bool ExpectAsByHandAside(TjexOCR& ocr, const TRect& r, int& exact, int& cutsWon)
 
 } // namespace
 
-namespace {
-
-// Block letters, 5 cells by 7, each cell 2 by 2 pixels: drawn one cell apart
-// for a library, and touching for a page of letters run together.
-void DrawLetters(TjexImage& img, int32_t x, int32_t y, const std::string& text, int32_t gapCells)
-{
-    for (const char c : text) {
-        const auto& rows = test::BlockLetters().at(c);
-        for (int32_t r = 0; r < 7; ++r)
-            for (int32_t k = 0; k < 5; ++k)
-                if (rows[size_t(r)][k] == '#')
-                    test::Ink(img, x + 2 * k, y + 2 * r, x + 2 * k + 1, y + 2 * r + 1);
-        x += 2 * (5 + gapCells);
-    }
-}
-
-} // namespace
-
 TEST(CutSearch, LettersRunTogetherAsEveryTrialDoneByHand)
 {
     // Whole glyphs of letters run together match nothing well, so their cuts
@@ -438,7 +420,7 @@ TEST(CutSearch, LettersRunTogetherAsEveryTrialDoneByHand)
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         auto sheet = test::BlankImage(200, 30);
-        DrawLetters(*sheet, 4, 4, "LOTXEH", 2);
+        test::DrawBlockLetters(*sheet, 4, 4, "LOTXEH", 2);
         TjexOCR ocr;
         Configure(ocr, round);
         ocr.SetImage(sheet.get());
@@ -455,7 +437,7 @@ TEST(CutSearch, LettersRunTogetherAsEveryTrialDoneByHand)
         int32_t x = 4;
         for (const auto& w : words) {
             test::Ink(*page, x, 4, x, 17);
-            DrawLetters(*page, x + 3, 4, w, 0);
+            test::DrawBlockLetters(*page, x + 3, 4, w, 0);
             x += int32_t(w.size()) * 10 + 12;
         }
         ocr.SetGlyphMinWidth(1);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
+#include <string>
 
 namespace jex::test {
 
@@ -31,6 +33,26 @@ inline const std::map<char, std::array<const char*, 7>>& BlockLetters()
         {'"', {"#.#..", "#.#..", ".....", ".....", ".....", ".....", "....."}},
     };
     return Font;
+}
+
+// Draws Text in block letters on an 8-bit image at (X, Y), each cell 2 by 2
+// pixels of index 0, GapCells cells between letters; a space leaves a
+// letter's room blank.
+template <class Image>
+void DrawBlockLetters(Image& Img, int32_t X, int32_t Y, const std::string& Text, int32_t GapCells)
+{
+    for (const char C : Text) {
+        if (C != ' ') {
+            const auto& Rows = BlockLetters().at(C);
+            for (int32_t R = 0; R < 7; ++R)
+                for (int32_t K = 0; K < 5; ++K)
+                    if (Rows[size_t(R)][K] == '#')
+                        for (int32_t Dy = 0; Dy < 2; ++Dy)
+                            for (int32_t Dx = 0; Dx < 2; ++Dx)
+                                Img.GetScanLine(Y + 2 * R + Dy)[X + 2 * K + Dx] = 0;
+        }
+        X += 2 * (5 + GapCells);
+    }
 }
 
 } // namespace jex::test
