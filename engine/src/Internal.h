@@ -97,11 +97,16 @@ struct ByteCounts {
 };
 
 // How many bytes hold 0, 1 and 2 in each of eight stretches of a pattern,
-// stretch s covering positions s * Size / 8 up to (s + 1) * Size / 8: two
-// patterns of one size can share no more equal cells in a stretch than its
-// counts allow, which bounds a score far more tightly than the counts of the
-// whole pattern do.
+// stretch s covering positions StretchBegin(s) up to StretchBegin(s + 1):
+// two patterns of one size can share no more equal cells in a stretch than
+// its counts allow, which bounds a score far more tightly than the counts of
+// the whole pattern do.
 constexpr size_t Stretches = 8;
+// Whole words of 8 bytes where the size is a multiple of 8.
+inline size_t StretchBegin(size_t s, size_t size)
+{
+    return size % 8 == 0 ? 8 * (s * (size / 8) / Stretches) : s * size / Stretches;
+}
 struct StretchCounts {
     uint16_t Zeros[Stretches] = {};
     uint16_t Ones[Stretches] = {};

@@ -279,7 +279,7 @@ inline double StretchBound(const StretchCounts& g, const StretchCounts& w, uint3
         if constexpr (Feature) {
             counted += std::max(g.Zeros[s] + g.Ones[s], w.Zeros[s] + w.Ones[s]);
         } else {
-            const uint32_t len = uint32_t((s + 1) * n / Stretches - s * n / Stretches);
+            const uint32_t len = uint32_t(StretchBegin(s + 1, n) - StretchBegin(s, n));
             const uint32_t gOther = len - g.Zeros[s] - g.Ones[s] - g.Twos[s];
             const uint32_t wOther = len - w.Zeros[s] - w.Ones[s] - w.Twos[s];
             equal += std::min(g.Twos[s], w.Twos[s]) + std::min(gOther, wOther);
@@ -476,12 +476,43 @@ Best FloorFor(float maxError)
 
 } // namespace
 
+namespace {
+
+// The high bit of each byte of x that equals the byte of v (every byte of v
+// the same), exactly: no borrow crosses between bytes.
+inline uint64_t EqualBytes(uint64_t x, uint64_t v)
+{
+    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t d = x ^ v;
+    return ~(((d & Low7) + Low7) | d | Low7);
+}
+
+// How many bytes of such a mask have their high bit set: summed by one
+// multiplication, as the count never exceeds 8.
+inline uint32_t CountHighBits(uint64_t mask)
+{
+    return uint32_t(((mask >> 7) * 0x0101010101010101ull) >> 56);
+}
+
+} // namespace
+
 StretchCounts CountStretches(const uint8_t* p, uint32_t size)
 {
     StretchCounts c;
     for (size_t s = 0; s < Stretches; ++s) {
+        const size_t begin = StretchBegin(s, size), end = StretchBegin(s + 1, size);
         uint32_t z = 0, o = 0, t = 0;
-        for (size_t i = s * size / Stretches, end = (s + 1) * size / Stretches; i < end; ++i) {
+        size_t i = begin;
+        // Eight bytes at a time: stretches are whole words where the size is
+        // a multiple of 8, as every pattern the engine makes is.
+        for (; end - i >= 8; i += 8) {
+            uint64_t x;
+            std::memcpy(&x, p + i, 8);
+            z += CountHighBits(EqualBytes(x, 0));
+            o += CountHighBits(EqualBytes(x, 0x0101010101010101ull));
+            t += CountHighBits(EqualBytes(x, 0x0202020202020202ull));
+        }
+        for (; i < end; ++i) {
             z += p[i] == 0;
             o += p[i] == 1;
             t += p[i] == 2;
@@ -544,13 +575,18 @@ void LibraryIndex::Rebuild(const rtl::TList<GlyphEntry>& library)
         if (uint64_t(g.Bytes.Zeros) + g.Bytes.Ones + g.Bytes.Twos != g.Size)
             CellBytesOnly = false;
     }
-    ByAspect.clear();
-    for (const IndexedGlyph& g : ByIndex)
-        if (g.Aspect > 0.0f)
-            ByAspect.push_back(g);
-    std::sort(ByAspect.begin(), ByAspect.end(), [](const IndexedGlyph& a, const IndexedGlyph& b) {
-        return a.Aspect < b.Aspect || (a.Aspect == b.Aspect && a.Index < b.Index);
+    // Positions sorted, not the records, which are large to move.
+    std::vector<uint32_t> order;
+    for (uint32_t i = 0; i < ByIndex.size(); ++i)
+        if (ByIndex[i].Aspect > 0.0f)
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return ByIndex[a].Aspect < ByIndex[b].Aspect || (ByIndex[a].Aspect == ByIndex[b].Aspect && a < b);
     });
+    ByAspect.clear();
+    ByAspect.reserve(order.size());
+    for (const uint32_t i : order)
+        ByAspect.push_back(ByIndex[i]);
     for (Runs* r : {&ByCount[0], &ByCount[1], &ByAspectAndCount[0], &ByAspectAndCount[1]})
         *r = Runs{};
     Valid = true;
@@ -560,10 +596,18 @@ const LibraryIndex::Runs& LibraryIndex::CountOrder(bool feature) const
 {
     Runs& r = ByCount[feature];
     if (!r.Made) {
-        r.Glyphs = ByIndex;
-        const auto key = [feature](const IndexedGlyph& g) { return feature ? KeyOf<true>(g.Bytes) : KeyOf<false>(g.Bytes); };
-        std::stable_sort(r.Glyphs.begin(), r.Glyphs.end(),
-                         [&](const IndexedGlyph& a, const IndexedGlyph& b) { return key(a) < key(b); });
+        // Positions sorted, not the records, which are large to move.
+        std::vector<uint32_t> order(ByIndex.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        const auto key = [&](uint32_t i) {
+            return feature ? KeyOf<true>(ByIndex[i].Bytes) : KeyOf<false>(ByIndex[i].Bytes);
+        };
+        std::sort(order.begin(), order.end(),
+                  [&](uint32_t a, uint32_t b) { return key(a) < key(b) || (key(a) == key(b) && a < b); });
+        r.Glyphs.reserve(order.size());
+        for (const uint32_t i : order)
+            r.Glyphs.push_back(ByIndex[i]);
         r.Made = true;
     }
     return r;
@@ -573,12 +617,20 @@ const LibraryIndex::Runs& LibraryIndex::AspectAndCountOrder(bool feature) const
 {
     Runs& r = ByAspectAndCount[feature];
     if (!r.Made) {
-        // ByAspect is by aspect, then index.
-        r.Glyphs = ByAspect;
-        const auto key = [feature](const IndexedGlyph& g) { return feature ? KeyOf<true>(g.Bytes) : KeyOf<false>(g.Bytes); };
-        std::stable_sort(r.Glyphs.begin(), r.Glyphs.end(), [&](const IndexedGlyph& a, const IndexedGlyph& b) {
-            return a.Aspect < b.Aspect || (a.Aspect == b.Aspect && key(a) < key(b));
+        // ByAspect is by aspect, then index; positions sorted, not records.
+        std::vector<uint32_t> order(ByAspect.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        const auto key = [&](uint32_t i) {
+            return feature ? KeyOf<true>(ByAspect[i].Bytes) : KeyOf<false>(ByAspect[i].Bytes);
+        };
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            const float x = ByAspect[a].Aspect, y = ByAspect[b].Aspect;
+            return x < y || (x == y && (key(a) < key(b) || (key(a) == key(b) && a < b)));
         });
+        r.Glyphs.reserve(order.size());
+        for (const uint32_t i : order)
+            r.Glyphs.push_back(ByAspect[i]);
         for (size_t i = 0; i < r.Glyphs.size(); ++i)
             if (i == 0 || r.Glyphs[i].Aspect != r.Glyphs[i - 1].Aspect)
                 r.Starts.push_back(uint32_t(i));
