@@ -3,6 +3,7 @@
 #include "Reading.h"
 
 #include "jexImageIO.h"
+#include "BandReading.h"
 #include "GlyphPairs.h"
 #include "GlyphRepair.h"
 #include "LibraryFile.h"
@@ -12,6 +13,7 @@
 #include "QuoteMarks.h"
 #include "SentenceStarts.h"
 #include "Utf.h"
+#include "WorkPool.h"
 #include "WordGaps.h"
 
 #include <algorithm>
@@ -274,19 +276,19 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
     for (uint16_t I = 0; I < FOcr->NoGlyph(); ++I)
         Characters[I] = FOcr->GetGlyph(I)->Identifier;
     std::vector<std::vector<GlyphResult>> Glyphs;
-    FOcr->ReadText([&](const TjexReadGlyph& G) {
-        if (G.Line < 0)
-            return;
-        if (size_t(G.Line) >= Glyphs.size())
-            Glyphs.resize(size_t(G.Line) + 1);
-        GlyphResult R;
-        R.Rect = G.Rect;
-        R.GlyphIndex = G.GlyphIndex;
-        R.Error = G.Error;
-        R.Character = G.Character;
-        R.SpaceBefore = G.SpaceBefore;
-        Glyphs[size_t(G.Line)].push_back(R);
-    });
+    // The engine's own spaces and strings come from one walk; otherwise the
+    // lines may be read, and repaired, in bands on several threads.
+    const bool Repair = FOptions.Spaces != "engine" && !FOptions.NoCut;
+    const bool InBands = FOptions.Spaces != "engine" &&
+                         ReadInBands(*FOcr, FLibrary, Characters, Repair, WorkPool::Shared(), Glyphs);
+    if (!InBands)
+        FOcr->ReadText([&](const TjexReadGlyph& G) {
+            if (G.Line < 0)
+                return;
+            if (size_t(G.Line) >= Glyphs.size())
+                Glyphs.resize(size_t(G.Line) + 1);
+            Glyphs[size_t(G.Line)].push_back(GlyphOf(G));
+        });
     // ReadText adds nothing without glyphs or lines, one empty string when no
     // glyph passes the size test, otherwise one string per line up to the
     // last line that held a glyph.
@@ -305,7 +307,7 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
         LineResult Line;
         Line.Text = SpelledOut(FOcr->GetString(int32_t(I)));
         // The engine's strings exactly, and no cut when cutting is off.
-        if (FOptions.Spaces != "engine" && !FOptions.NoCut)
+        if (Repair && !InBands)
             RepairPoorGlyphs(*FOcr, Characters, Glyphs[I], Budget);
         Line.Glyphs = std::move(Glyphs[I]);
         // The engine's own strings stay as they are with its own spaces.

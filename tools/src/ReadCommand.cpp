@@ -11,6 +11,7 @@
 #include "StandardOutput.h"
 #include "jexImageIO.h"
 #include "jexPageWriter.h"
+#include "WorkPool.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -190,6 +191,8 @@ int Run(const ReadCommandOptions& O)
         std::cerr << "jexocr: read: -j " << Asked << " cut to " << Jobs << ": the memory budget of "
                   << io::DescribeBytes(Bound.Bytes) << " (from " << Bound.From << ") holds " << Jobs
                   << " jobs beside their pages\n";
+    // What the files leave free reads the bands of their pages.
+    reader::WorkPool::Shared().SetThreads(Jobs);
     Jobs = std::min(Jobs, Images.size());
     const uint64_t PerJob = ThreadCost(Bound.AddressSpaceLimited) + 3 * uint64_t(Library.size());
     MemoryBudget Budget(Bound.Bytes > Jobs * PerJob ? Bound.Bytes - Jobs * PerJob : 1);
@@ -202,6 +205,7 @@ int Run(const ReadCommandOptions& O)
     std::atomic<size_t> Next{0};
     std::atomic<bool> Stop{false};
     auto Worker = [&] {
+        const reader::WorkPool::Slot Slot;
         std::optional<PageReader> Reader;
         for (size_t I = Next++; I < Images.size() && !Stop; I = Next++) {
             Outcome R;
