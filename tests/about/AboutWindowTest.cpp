@@ -121,7 +121,7 @@ std::string StartXvfb(Child& x)
 }
 
 void StartHelper(Child& h, const std::string& display, const std::vector<std::string>& args = {},
-                 const std::vector<std::string>& extraEnv = {})
+                 const std::vector<std::string>& extraEnv = {}, const std::string& program = JEX_ABOUT_HELPER)
 {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -145,7 +145,7 @@ void StartHelper(Child& h, const std::string& display, const std::vector<std::st
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string prog = JEX_ABOUT_HELPER;
+    std::string prog = program;
     std::vector<std::string> words = {prog};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -188,10 +188,12 @@ protected:
         }));
     }
 
-    // Starts the helper and waits for the dialog, painted with blue links.
-    void Open(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {})
+    // Starts the helper (or another program) and waits for the dialog,
+    // painted with blue links.
+    void Open(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {},
+              const std::string& program = JEX_ABOUT_HELPER)
     {
-        StartHelper(helper, display, args, env);
+        StartHelper(helper, display, args, env, program);
         ASSERT_TRUE(WaitFor([&] { return (window = screen->FindWindow("About")) != 0; }))
             << "no window titled About";
         ASSERT_TRUE(WaitFor([&] {
@@ -323,3 +325,20 @@ TEST_F(AboutWindow, LinksOnThisDesktopOpenThroughXdgOpen)
     EXPECT_EQ(opened(), "1\nhttp://www.velmora.example\n");
     EXPECT_NE(out.find("1 opener(s) started, 1 ended well"), std::string::npos) << out;
 }
+
+#ifdef JEX_TOOL
+// jexocr about loads the about box module, which shows the same dialog;
+// Enter closes it and the tool ends well.
+TEST_F(AboutWindow, TheToolShowsItThroughItsModule)
+{
+    // Links as this machine has them; the dialog is the same either way.
+    StartHelper(helper, display, {"about"}, {}, JEX_TOOL);
+    ASSERT_TRUE(WaitFor([&] { return (window = screen->FindWindow("About")) != 0; }))
+        << "no window titled About";
+    ASSERT_TRUE(WaitFor([&] {
+        shot = screen->Grab(window);
+        return shot.W == 336 && Count(shot, 131, 184, 204, 208, IsDark) > 10;
+    })) << "the dialog was never painted";
+    EXPECT_EQ(CloseWithEnter(), "");
+}
+#endif
