@@ -99,6 +99,12 @@ TEST(PopupMenu, RightClickOpensTheControlsMenuWhereClicked)
     EXPECT_EQ(f.Form.ShowModal(), mrOk);
     EXPECT_EQ(f.Log, (std::vector<std::string>{"down 1 10,5", "popup", "item Open"}));
     EXPECT_EQ(f.Form.OpenPopup(), nullptr) << "choosing closes the menu";
+
+    // A loop that ends with the menu open closes it.
+    d.PostRightClickAt(TPoint{30, 25});
+    d.PostClose();
+    EXPECT_EQ(f.Form.ShowModal(), mrCancel);
+    EXPECT_EQ(f.Form.OpenPopup(), nullptr);
 }
 
 TEST(PopupMenu, InputWhileOpen)

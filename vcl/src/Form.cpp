@@ -145,14 +145,17 @@ TModalResult TForm::ShowModal()
     }
     FModal = true;
     SetVisible(true);
+    // A menu left open goes with the window it was drawn in.
     try {
         driver.RunModal(*this);
     } catch (...) {
         FModal = false;
+        ClosePopup();
         SetVisible(false);
         throw;
     }
     FModal = false;
+    ClosePopup();
     SetVisible(false);
     return FModalResult;
 }
