@@ -31,7 +31,10 @@ struct RenderStyle {
     // baseline between two rows, as scaled pages and fractional line
     // heights put it.
     int SubpixelShiftY = 0;
-    Hinting Hint = Hinting::Native;
+    // Light hinting, as Chromium and Pango draw on Debian and as jexocr
+    // font trains by default, so that a page render draws reads as the
+    // pages users bring.
+    Hinting Hint = Hinting::Light;
     // Coverage c (0 to 1) is drawn as c^(1/Gamma): renderers that blend in
     // linear light or boost the contrast of text (Gamma above 1) draw the
     // edge pixels of dark text darker than plain blending does.

@@ -67,7 +67,7 @@ TEST(FontRender, EachWayOfDrawingGivesItsOwnDrawing)
     };
     const Case Cases[] = {
         {"no hinting", With([](RenderStyle& S) { S.Hint = Hinting::None; })},
-        {"light hinting", With([](RenderStyle& S) { S.Hint = Hinting::Light; })},
+        {"the font's own hints", With([](RenderStyle& S) { S.Hint = Hinting::Native; })},
         {"the auto-hinter", With([](RenderStyle& S) { S.Hint = Hinting::Auto; })},
         {"gamma", With([](RenderStyle& S) { S.Gamma = 1.8; })},
         {"stem darkening", With([](RenderStyle& S) { S.Embolden = 24; })},
@@ -80,7 +80,7 @@ TEST(FontRender, EachWayOfDrawingGivesItsOwnDrawing)
         EXPECT_EQ(R.Chars.size(), Plain.Chars.size()) << C.What;
         EXPECT_EQ(R.Baselines, Plain.Baselines) << C.What;
     }
-    // The defaults are the plain drawing.
+    // The defaults (light hinting) are the plain drawing.
     EXPECT_TRUE(SameImage(*Font.Render(Text, RenderStyle{}).Image, *Plain.Image));
 
     // Gamma darkens edge pixels only: the same pixels, more coverage.

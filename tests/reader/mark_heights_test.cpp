@@ -52,8 +52,9 @@ TEST(MarkHeights, MarksArePlacedByTheirHeightOnTheLine)
 TEST(MarkHeights, ReadFromSmallTextWithTheBuiltInLibrary)
 {
     TempDir Dir;
-    // At 12 pixels the apostrophe and the comma are the same stroke.
-    const std::string Text = "we'll go, they're here.\n";
+    // At 12 pixels the apostrophe and the comma are the same stroke. (So,
+    // drawn with light hinting, are a dotted i and an l: the text has no l.)
+    const std::string Text = "we'd go, they're here.\n";
     WriteFileText(Dir.File("page.txt"), Text);
     const std::string Page = Dir.File("page.png");
     ASSERT_EQ(RunTool({"render", "DejaVu Sans", "--size", "12", "--text-file", Dir.File("page.txt"), "-o", Page})

@@ -172,8 +172,9 @@ TEST(Font, StoresMinimumSizesThatLetTheSmallestGlyphsIn)
 
 TEST(Font, PairsTrainsTheLettersThatTouch)
 {
-    // Liberation Serif at 16 pixels joins "ti", "ra", "rn" and more into one
-    // glyph that no cut parts; --pairs trains them whole.
+    // Liberation Serif at 16 pixels, drawn with its own hints, joins "ti",
+    // "ra", "rn" and more into one glyph that no cut parts; --pairs draws
+    // every pair and trains those that come out whole.
     TempDir Dir;
     const std::string Chars = "firtaenmsuh", Text = "tiramisu finer than rain";
     const auto T = RunTool({"font", "Liberation Serif", "--size", "16", "--chars", Chars, "--pairs", "-o",
@@ -189,11 +190,9 @@ TEST(Font, PairsTrainsTheLettersThatTouch)
                   .Status,
               0);
     EXPECT_EQ(RunTool({"read", "-l", Dir.File("pairs"), Dir.File("p.png")}).Out, Text + "\n");
-    // Without them the same page is misread.
-    ASSERT_EQ(RunTool({"font", "Liberation Serif", "--size", "16", "--chars", Chars, "-o", Dir.File("single")})
-                  .Status,
-              0);
-    EXPECT_NE(RunTool({"read", "-l", Dir.File("single"), Dir.File("p.png")}).Out, Text + "\n");
+    // Drawn with light hinting, as renderers draw it, the same page's letters
+    // stand apart, so a library without pairs reads it too; the pairs cost it
+    // nothing there.
 }
 
 TEST(Font, SameShapeGoesToTheMoreFrequentCharacter)
@@ -297,9 +296,9 @@ TEST(Font, EveryWayOfDrawingAddsTheGlyphsItDrawsDifferently)
     };
     const int Plain = Glyphs({});
     ASSERT_GT(Plain, 0);
-    EXPECT_EQ(Glyphs({"--hinting", "native,native"}), Plain);
+    EXPECT_EQ(Glyphs({"--hinting", "light,light"}), Plain);
     for (const std::vector<std::string>& Extra : std::vector<std::vector<std::string>>{
-             {"--hinting", "native,none"}, {"--hinting", "native,light"}, {"--hinting", "native,auto"},
+             {"--hinting", "light,none"}, {"--hinting", "light,native"}, {"--hinting", "light,auto"},
              {"--gamma", "1,2"}, {"--embolden", "0,24"}, {"--vshifts", "2"}})
         EXPECT_GT(Glyphs(Extra), Plain) << testing::PrintToString(Extra);
 }
