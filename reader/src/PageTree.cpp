@@ -4,6 +4,7 @@
 #include "GlyphPairs.h"
 #include "Output.h"
 #include "Utf.h"
+#include "WordConfidence.h"
 
 #include <algorithm>
 
@@ -31,38 +32,33 @@ void Grow(reader::Box& Into, const reader::Box& B)
     Into.Bottom = std::max(Into.Bottom, B.Bottom);
 }
 
-double ConfidenceOf(double ErrorSum, size_t Count)
-{
-    return Count == 0 ? 0.0 : 100.0 * (1.0 - ErrorSum / double(Count));
-}
-
 Line BuildLine(const LineResult& Result)
 {
     Line L;
     L.Text = Utf16ToUtf8(Result.Text);
     if (const auto B = Result.Box())
         L.Rect = ToBox(*B);
-    double LineErrors = 0;
+    double WordsConfidence = 0;
     for (const WordSpan& Span : SplitWords(Result)) {
         Word W;
-        double Errors = 0;
+        WordErrors Errors;
         for (size_t I = Span.First; I < Span.First + Span.Count; ++I) {
             const GlyphResult& G = Result.Glyphs[I];
             Glyph Out;
             Out.Rect = ToBox(G.Rect);
             Out.Text = G.Character ? Utf16ToUtf8(Spelled(G.Character)) : std::string();
             Out.Error = G.Error;
-            Out.Confidence = ConfidenceOf(G.Error, 1);
+            Out.Confidence = GlyphConfidence(G.Error);
             W.Text += Out.Text;
             Grow(W.Rect, Out.Rect);
-            Errors += G.Error;
+            Errors.Add(G.Error);
             W.Glyphs.push_back(std::move(Out));
         }
-        W.Confidence = ConfidenceOf(Errors, Span.Count);
-        LineErrors += Errors;
+        W.Confidence = WordConfidence(Errors);
+        WordsConfidence += W.Confidence;
         L.Words.push_back(std::move(W));
     }
-    L.Confidence = ConfidenceOf(LineErrors, Result.Glyphs.size());
+    L.Confidence = L.Words.empty() ? 0.0 : WordsConfidence / double(L.Words.size());
     return L;
 }
 

@@ -8,8 +8,8 @@
 namespace jex::reader {
 
 // Lines go into the blocks and paragraphs their numbers name; words are the
-// glyphs between the line's word starts. A word's confidence follows the
-// mean match error of its glyphs, a line's that of all its glyphs.
+// glyphs between the line's word starts. A word's confidence is the chance
+// that it is read right (WordConfidence.h), a line's the mean of its words'.
 Page BuildPage(const PageResult& Result);
 
 // The internal options of a reading pass for the public ones.

@@ -1,0 +1,29 @@
+// The confidence of a word read: the chance, from 0 to 100, that it is read
+// right, from its glyphs' match errors and its length.
+#pragma once
+
+#include <cstddef>
+
+namespace jex::reader {
+
+// What the confidence model needs of a word's glyphs, gathered glyph by glyph.
+struct WordErrors {
+    double Sum = 0;
+    double Largest = 0;
+    size_t Poor = 0; // glyphs matched with an error over PoorGlyphError
+    size_t Count = 0;
+
+    void Add(double Error);
+};
+
+// A glyph with a larger match error than this counts as a poor match.
+inline constexpr double PoorGlyphError = 0.1;
+
+// 0 to 100; never more for more error, nor for a longer word with the same
+// errors. A word without glyphs has 0.
+double WordConfidence(const WordErrors& Errors);
+
+// A glyph's confidence: the same model for a word of that one glyph.
+double GlyphConfidence(double Error);
+
+} // namespace jex::reader
