@@ -6,8 +6,9 @@
 //     bench/accuracy/calibrate --jexocr BUILD/tools/jexocr
 // which prints them in this form. The fit holds every coefficient but the
 // bias at 0 or below, so that more error or more glyphs never give more
-// confidence; the mean error came out with no weight of its own beside the
-// largest error and the count of poor glyphs.
+// confidence. The mean error and the length came out with no weight of
+// their own beside the largest error and the count of poor glyphs (which
+// grows with the length); they stay in the model for a refit.
 #include "WordConfidence.h"
 
 #include <algorithm>
@@ -17,11 +18,11 @@ namespace jex::reader {
 
 namespace {
 
-constexpr double Bias = 3.8630;
+constexpr double Bias = 3.8295;
 constexpr double MeanError = 0.0000;
-constexpr double MaxError = -3.5811;
-constexpr double PoorGlyphs = -1.3434;
-constexpr double LogLength = -0.0399;
+constexpr double MaxError = -4.3660;
+constexpr double PoorGlyphs = -1.3730;
+constexpr double LogLength = 0.0000;
 
 // Errors are shares from 0 to 1; anything else (a NaN too) counts as the worst.
 double Bounded(double Error)

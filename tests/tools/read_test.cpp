@@ -101,7 +101,7 @@ TEST_F(Read, TsvFollowsTesseract)
               (std::vector<std::string>{"12", "12", std::to_string(29 * 3), "21"}));
     // Identical glyphs match with error 0: the word is highly but not fully
     // confident, as even exact matches are now and then misread words.
-    EXPECT_EQ(Rows[5][10], "97.809268");
+    EXPECT_EQ(Rows[5][10], "97.874128");
 }
 
 TEST_F(Read, JsonHasLinesWordsAndGlyphs)
@@ -116,13 +116,13 @@ TEST_F(Read, JsonHasLinesWordsAndGlyphs)
         // Otsu's level on a black and white page: everything below 1 is ink.
         ",\"threshold\":1,\"lines\":["
         "{\"rect\":{\"left\":12,\"top\":12,\"width\":51,\"height\":21},\"text\":\"LOT\",\"words\":["
-        "{\"rect\":{\"left\":12,\"top\":12,\"width\":51,\"height\":21},\"text\":\"LOT\",\"conf\":97.85}],"
+        "{\"rect\":{\"left\":12,\"top\":12,\"width\":51,\"height\":21},\"text\":\"LOT\",\"conf\":97.87}],"
         "\"glyphs\":["
         "{\"rect\":{\"left\":12,\"top\":12,\"width\":15,\"height\":21},\"char\":\"L\",\"error\":0},"
         "{\"rect\":{\"left\":30,\"top\":12,\"width\":15,\"height\":21},\"char\":\"O\",\"error\":0},"
         "{\"rect\":{\"left\":48,\"top\":12,\"width\":15,\"height\":21},\"char\":\"T\",\"error\":0}]},"
         "{\"rect\":{\"left\":12,\"top\":42,\"width\":33,\"height\":21},\"text\":\"HE\",\"words\":["
-        "{\"rect\":{\"left\":12,\"top\":42,\"width\":33,\"height\":21},\"text\":\"HE\",\"conf\":97.89}],"
+        "{\"rect\":{\"left\":12,\"top\":42,\"width\":33,\"height\":21},\"text\":\"HE\",\"conf\":97.87}],"
         "\"glyphs\":["
         "{\"rect\":{\"left\":12,\"top\":42,\"width\":15,\"height\":21},\"char\":\"H\",\"error\":0},"
         "{\"rect\":{\"left\":30,\"top\":42,\"width\":15,\"height\":21},\"char\":\"E\",\"error\":0}]}]}\n";
