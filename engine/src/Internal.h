@@ -123,7 +123,10 @@ struct IndexedGlyph {
     const uint8_t* Pattern = nullptr;
     int32_t Index = 0;
     ByteCounts Bytes; // of the whole pattern
-    StretchCounts Stretch;
+    // Counted when a search first needs them: most glyphs are ruled out
+    // before. Each index belongs to one component, searched by one thread.
+    mutable StretchCounts Stretch;
+    mutable bool Stretched = false;
 };
 
 // A hash of a pattern's size and bytes, for finding a glyph of the working
@@ -136,7 +139,6 @@ uint64_t PatternHash(const uint8_t* pattern, size_t size);
 // clears Valid; the search rebuilds it on first use after that.
 struct LibraryIndex {
     std::vector<IndexedGlyph> ByIndex;
-    std::vector<IndexedGlyph> ByAspect;
     // When every glyph has one size, orders by a count of bytes, of which a
     // glyph's best possible score falls the further it lies from the working
     // pattern's: the bytes below 2 for the feature method, the 0s (ink) for
@@ -154,6 +156,10 @@ struct LibraryIndex {
     mutable Runs ByAspectAndCount[2];
     const Runs& CountOrder(bool feature) const;
     const Runs& AspectAndCountOrder(bool feature) const;
+    // Where sizes differ: the glyphs of positive aspect by aspect, then
+    // index, the only ones that can score above 0 when aspects are weighed.
+    mutable Runs ByAspect;
+    const std::vector<IndexedGlyph>& AspectOrder() const;
     // The lowest index of a glyph by a hash of its size and pattern, in an
     // open table of twice the glyphs' count at least (-1 marks a free slot):
     // a glyph whose pattern is the working one's scores high from the start,

@@ -316,6 +316,10 @@ inline bool CountsMayReach(const IndexedGlyph& g, const ByteCounts& w, const uin
         stretch = CountStretches(working, n);
         stretched = true;
     }
+    if (!g.Stretched) {
+        g.Stretch = CountStretches(g.Pattern, n);
+        g.Stretched = true;
+    }
     return !(StretchBound<Feature>(g.Stretch, stretch, n) * ratio * Over + TinyBound < double(best.Score));
 }
 
@@ -451,7 +455,7 @@ Best Search(const TjexGlyph& working, const LibraryIndex& index, bool useAspect,
     const bool counts = index.CommonSize != 0 && index.CommonSize == working.Size;
     if (useAspect)
         return counts ? SearchByAspectAndKey<Feature, Packed>(working, index.AspectAndCountOrder(Feature), start)
-                      : SearchByAspect<Feature, Packed>(working, index.ByAspect, start);
+                      : SearchByAspect<Feature, Packed>(working, index.AspectOrder(), start);
     return counts ? SearchByKey<Feature, Packed>(working, index.CountOrder(Feature).Glyphs, start)
                   : SearchByIndex<Feature, Packed>(working, index.ByIndex, start);
 }
@@ -541,6 +545,50 @@ uint64_t PatternHash(const uint8_t* pattern, size_t size)
     return h;
 }
 
+namespace {
+
+// A positive float's bits order as the float does.
+inline uint64_t OrderBits(float positive)
+{
+    uint32_t u;
+    std::memcpy(&u, &positive, 4);
+    return u;
+}
+
+// The records of from in the order of their keys, ties by position: a
+// stable radix sort of the positions a byte of the keys at a time, the bytes
+// that all keys share skipped; the large records are moved once.
+std::vector<IndexedGlyph> InOrder(const std::vector<IndexedGlyph>& from, const std::vector<uint64_t>& keys)
+{
+    const size_t n = from.size();
+    std::vector<uint32_t> order(n), next(n);
+    uint64_t any = 0, all = ~uint64_t(0);
+    for (uint32_t i = 0; i < n; ++i) {
+        order[i] = i;
+        any |= keys[i];
+        all &= keys[i];
+    }
+    for (unsigned shift = 0; shift < 64; shift += 8) {
+        if ((((any ^ all) >> shift) & 0xFF) == 0)
+            continue;
+        size_t starts[257] = {};
+        for (const uint32_t i : order)
+            ++starts[((keys[i] >> shift) & 0xFF) + 1];
+        for (size_t d = 1; d < 257; ++d)
+            starts[d] += starts[d - 1];
+        for (const uint32_t i : order)
+            next[starts[(keys[i] >> shift) & 0xFF]++] = i;
+        order.swap(next);
+    }
+    std::vector<IndexedGlyph> out;
+    out.reserve(n);
+    for (const uint32_t i : order)
+        out.push_back(from[i]);
+    return out;
+}
+
+} // namespace
+
 void LibraryIndex::Rebuild(const rtl::TList<GlyphEntry>& library)
 {
     Valid = false;
@@ -550,7 +598,7 @@ void LibraryIndex::Rebuild(const rtl::TList<GlyphEntry>& library)
     for (int i = 0; i < n; ++i) {
         const TjexGlyph& g = library.Items(i).Record;
         ByIndex.push_back({g.Aspect, g.Aspect > 0.0f ? 1.0 / double(g.Aspect) : 0.0, g.Size, g.Pattern, i,
-                           CountBytes(g.Pattern, g.Size), CountStretches(g.Pattern, g.Size)});
+                           CountBytes(g.Pattern, g.Size), {}, false});
     }
     size_t slots = 16;
     while (slots < 2 * size_t(n))
@@ -575,19 +623,7 @@ void LibraryIndex::Rebuild(const rtl::TList<GlyphEntry>& library)
         if (uint64_t(g.Bytes.Zeros) + g.Bytes.Ones + g.Bytes.Twos != g.Size)
             CellBytesOnly = false;
     }
-    // Positions sorted, not the records, which are large to move.
-    std::vector<uint32_t> order;
-    for (uint32_t i = 0; i < ByIndex.size(); ++i)
-        if (ByIndex[i].Aspect > 0.0f)
-            order.push_back(i);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return ByIndex[a].Aspect < ByIndex[b].Aspect || (ByIndex[a].Aspect == ByIndex[b].Aspect && a < b);
-    });
-    ByAspect.clear();
-    ByAspect.reserve(order.size());
-    for (const uint32_t i : order)
-        ByAspect.push_back(ByIndex[i]);
-    for (Runs* r : {&ByCount[0], &ByCount[1], &ByAspectAndCount[0], &ByAspectAndCount[1]})
+    for (Runs* r : {&ByCount[0], &ByCount[1], &ByAspectAndCount[0], &ByAspectAndCount[1], &ByAspect})
         *r = Runs{};
     Valid = true;
 }
@@ -596,41 +632,38 @@ const LibraryIndex::Runs& LibraryIndex::CountOrder(bool feature) const
 {
     Runs& r = ByCount[feature];
     if (!r.Made) {
-        // Positions sorted, not the records, which are large to move.
-        std::vector<uint32_t> order(ByIndex.size());
-        for (uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        const auto key = [&](uint32_t i) {
-            return feature ? KeyOf<true>(ByIndex[i].Bytes) : KeyOf<false>(ByIndex[i].Bytes);
-        };
-        std::sort(order.begin(), order.end(),
-                  [&](uint32_t a, uint32_t b) { return key(a) < key(b) || (key(a) == key(b) && a < b); });
-        r.Glyphs.reserve(order.size());
-        for (const uint32_t i : order)
-            r.Glyphs.push_back(ByIndex[i]);
+        std::vector<uint64_t> keys(ByIndex.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            keys[i] = feature ? KeyOf<true>(ByIndex[i].Bytes) : KeyOf<false>(ByIndex[i].Bytes);
+        r.Glyphs = InOrder(ByIndex, keys);
         r.Made = true;
     }
     return r;
 }
 
+namespace {
+
+// The glyphs of positive aspect by aspect, then by key (none: -1), then index.
+std::vector<IndexedGlyph> ByAspectThen(const std::vector<IndexedGlyph>& byIndex, int feature)
+{
+    std::vector<IndexedGlyph> positive;
+    std::vector<uint64_t> keys;
+    for (const IndexedGlyph& g : byIndex)
+        if (g.Aspect > 0.0f) {
+            positive.push_back(g);
+            keys.push_back(OrderBits(g.Aspect) << 32 |
+                           (feature < 0 ? 0 : feature ? KeyOf<true>(g.Bytes) : KeyOf<false>(g.Bytes)));
+        }
+    return InOrder(positive, keys);
+}
+
+} // namespace
+
 const LibraryIndex::Runs& LibraryIndex::AspectAndCountOrder(bool feature) const
 {
     Runs& r = ByAspectAndCount[feature];
     if (!r.Made) {
-        // ByAspect is by aspect, then index; positions sorted, not records.
-        std::vector<uint32_t> order(ByAspect.size());
-        for (uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        const auto key = [&](uint32_t i) {
-            return feature ? KeyOf<true>(ByAspect[i].Bytes) : KeyOf<false>(ByAspect[i].Bytes);
-        };
-        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-            const float x = ByAspect[a].Aspect, y = ByAspect[b].Aspect;
-            return x < y || (x == y && (key(a) < key(b) || (key(a) == key(b) && a < b)));
-        });
-        r.Glyphs.reserve(order.size());
-        for (const uint32_t i : order)
-            r.Glyphs.push_back(ByAspect[i]);
+        r.Glyphs = ByAspectThen(ByIndex, feature);
         for (size_t i = 0; i < r.Glyphs.size(); ++i)
             if (i == 0 || r.Glyphs[i].Aspect != r.Glyphs[i - 1].Aspect)
                 r.Starts.push_back(uint32_t(i));
@@ -638,6 +671,15 @@ const LibraryIndex::Runs& LibraryIndex::AspectAndCountOrder(bool feature) const
         r.Made = true;
     }
     return r;
+}
+
+const std::vector<IndexedGlyph>& LibraryIndex::AspectOrder() const
+{
+    if (!ByAspect.Made) {
+        ByAspect.Glyphs = ByAspectThen(ByIndex, -1);
+        ByAspect.Made = true;
+    }
+    return ByAspect.Glyphs;
 }
 
 int32_t LibraryIndex::FindPattern(const uint8_t* pattern, uint32_t size) const
