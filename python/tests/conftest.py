@@ -19,7 +19,10 @@ def tool(*args):
     """The tool's standard output for args; skips when the tool was not built."""
     if not TOOL:
         pytest.skip("JEXOCR_TOOL names no jexocr to compare with")
-    done = subprocess.run([TOOL, *map(str, args)], capture_output=True, check=True)
+    # The tool's own built-in library, as the package embeds it, not the font
+    # set the tool finds beside it.
+    env = dict(os.environ, JEXOCR_FONT_PATH="")
+    done = subprocess.run([TOOL, *map(str, args)], capture_output=True, check=True, env=env)
     return done.stdout.decode()
 
 

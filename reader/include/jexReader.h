@@ -71,6 +71,13 @@ struct Block {
     std::vector<Paragraph> Paragraphs;
 };
 
+// The library of the font set a page was read with.
+struct FontInfo {
+    std::string Family;
+    std::vector<int> Sizes;  // the pixel sizes the library was trained at
+    double Confidence = 0;   // 0 to 1: how clearly it fitted better than the others
+};
+
 struct Page {
     int32_t Width = 0;
     int32_t Height = 0;
@@ -78,6 +85,7 @@ struct Page {
     // when the image was taken as two-coloured.
     std::optional<uint16_t> Threshold;
     std::vector<Block> Blocks;
+    std::optional<FontInfo> Font; // with the built-in font set
 
     // The text as `jexocr read` prints it: one line per text line, trailing
     // blanks removed.
@@ -114,6 +122,9 @@ struct Options {
     Spacing Spaces = Spacing::Auto;
     bool Cut = true;            // cut touching glyphs apart
     std::string Chars;          // read only these characters (UTF-8); empty: all
+    // With the built-in library: read with this family of the font set
+    // ("DejaVu Sans"); empty: the family and size that fit each page.
+    std::string Font;
 };
 
 struct FontOptions {
@@ -149,6 +160,8 @@ public:
     // set, otherwise share/jexocr of the installed tree the reading library
     // was loaded from. io::FileError naming the folders searched when none
     // holds it.
+    // With the font set beside it, a Reader of this library reads each page
+    // with the set's library of the font and size that fit the page.
     static Library Builtin();
     // A library file; io::FileError when it cannot be read or is not a library.
     static Library Load(const std::string& Path);

@@ -22,6 +22,18 @@ std::string TrimmedRight(std::string S)
     return S;
 }
 
+// The font set's library the page was read with, when it was.
+std::string FontField(const Page& P)
+{
+    if (!P.Font)
+        return {};
+    std::string Sizes;
+    for (const int S : P.Font->Sizes)
+        Sizes += (Sizes.empty() ? "" : ",") + std::to_string(S);
+    return ",\"font\":{\"family\":" + JsonString(P.Font->Family) + ",\"sizes\":[" + Sizes +
+           "],\"confidence\":" + FormatNumber(P.Font->Confidence, "%.3f") + "}";
+}
+
 class JsonWriter final : public PageWriter {
 public:
     std::string Write(const Page& P, const PageSource& Source) const override
@@ -29,7 +41,7 @@ public:
         std::string Out = "{\"file\":" + JsonString(Source.File) + ",\"page\":" + std::to_string(Source.FilePage) +
                           ",\"width\":" + std::to_string(P.Width) + ",\"height\":" + std::to_string(P.Height) +
                           ",\"threshold\":" + (P.Threshold ? std::to_string(*P.Threshold) : std::string("null")) +
-                          ",\"lines\":[";
+                          FontField(P) + ",\"lines\":[";
         bool FirstLine = true;
         for (const Line* L : P.Lines()) {
             Out += FirstLine ? "" : ",";

@@ -158,13 +158,13 @@ void LoadLibrary(TjexOCR& Ocr, std::span<const uint8_t> Data)
     Ocr.LoadFromStream(&Stream);
 }
 
-std::vector<uint8_t> KeepCharacters(std::span<const uint8_t> Data, const std::u16string& Keep)
+std::vector<uint8_t> KeepGlyphs(std::span<const uint8_t> Data, const std::function<bool(const LibraryEntry&)>& Keep)
 {
     const auto Layout = ParseLibrary(Data, "library");
     std::vector<uint8_t> Out(Data.begin(), Data.begin() + HeaderSize);
     uint32_t Kept = 0;
     for (const auto& E : Layout.Entries) {
-        if (Keep.find(E.Identifier) == std::u16string::npos)
+        if (!Keep(E))
             continue;
         const auto Begin = Data.begin() + std::ptrdiff_t(E.Offset);
         Out.insert(Out.end(), Begin, Begin + std::ptrdiff_t(RecordSize + E.Size));
@@ -173,6 +173,15 @@ std::vector<uint8_t> KeepCharacters(std::span<const uint8_t> Data, const std::u1
     for (int B = 0; B < 4; ++B)
         Out[hdr::GlyphCount.At + size_t(B)] = uint8_t(Kept >> (8 * B));
     return Out;
+}
+
+std::vector<uint8_t> KeepCharacters(std::span<const uint8_t> Data, const std::u16string& Keep)
+{
+    // A table of the kept characters: libraries hold thousands of glyphs.
+    std::vector<bool> Kept16(0x10000);
+    for (const char16_t C : Keep)
+        Kept16[C] = true;
+    return KeepGlyphs(Data, [&](const LibraryEntry& E) { return bool(Kept16[E.Identifier]); });
 }
 
 std::vector<uint8_t> LibraryBytes(TjexOCR& Ocr)

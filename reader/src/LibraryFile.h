@@ -7,6 +7,7 @@
 #include "jexOCR.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ std::vector<uint8_t> ReadLibrary(const std::string& Path, const io::InputLimit& 
 
 // Replaces Ocr's library and settings with those of the checked bytes Data.
 void LoadLibrary(TjexOCR& Ocr, std::span<const uint8_t> Data);
+
+// The library file with only the glyphs Keep keeps, in their order.
+std::vector<uint8_t> KeepGlyphs(std::span<const uint8_t> Data, const std::function<bool(const LibraryEntry&)>& Keep);
 
 // The library file with only the glyphs whose character is in Keep.
 std::vector<uint8_t> KeepCharacters(std::span<const uint8_t> Data, const std::u16string& Keep);

@@ -70,6 +70,8 @@ Page BuildPage(const PageResult& Result)
     P.Width = Result.Width;
     P.Height = Result.Height;
     P.Threshold = Result.Threshold;
+    if (Result.Font)
+        P.Font = FontInfo{Result.Font->Family, Result.Font->Sizes, Result.Font->Confidence};
     int32_t BlockNumber = -1, ParagraphNumber = -1;
     for (const LineResult& R : Result.Lines) {
         if (P.Blocks.empty() || R.Block != BlockNumber) {
@@ -117,6 +119,7 @@ ReadOptions ToReadOptions(const Options& O, bool BuiltinLibrary)
     }
     R.NoCut = !O.Cut;
     R.Chars = O.Chars;
+    R.Font = O.Font;
     // The default scale follows the library: the built-in one holds small
     // text at two scales, a library file was trained at one.
     R.Library = BuiltinLibrary ? std::string() : std::string("library");

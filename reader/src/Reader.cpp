@@ -4,6 +4,7 @@
 // many as reads run at once.
 #include "jexReader.h"
 
+#include "FontSet.h"
 #include "PageTree.h"
 #include "Reading.h"
 
@@ -15,7 +16,9 @@ namespace jex::reader {
 struct Reader::State {
     State(reader::Library L, reader::Options O)
         : Library(std::move(L)), Options(std::move(O)), Internal(ToReadOptions(Options, Library.IsBuiltin())),
-          Bytes(LimitToChars({Library.Bytes().begin(), Library.Bytes().end()}, Options.Chars, Library.Name()))
+          Bytes(Library.IsBuiltin() && !FontSet::Installed().Empty()
+                    ? std::vector<uint8_t>() // the font set's, chosen per page
+                    : LimitToChars({Library.Bytes().begin(), Library.Bytes().end()}, Options.Chars, Library.Name()))
     {
     }
 

@@ -2,6 +2,10 @@
 // engine's reading walk reports glyph by glyph.
 #include "Reading.h"
 
+#include "FontSet.h"
+#include "FontSetReader.h"
+#include "ReaderError.h"
+
 #include "jexImageIO.h"
 #include "BandReading.h"
 #include "GlyphPairs.h"
@@ -196,6 +200,10 @@ std::optional<TRect> LineResult::Box() const
 PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
     : FLibrary(std::move(Library)), FOptions(Options), FOcr(std::make_unique<TjexOCR>())
 {
+    if (FLibrary.empty()) {
+        FFontSet = std::make_unique<FontSetReader>(FontSet::Installed(), Options);
+        return;
+    }
     bool Capitals = false, CapitalI = false, SmallL = false;
     for (const auto& E : ParseLibrary(FLibrary, "library").Entries) {
         FMarks.Commas = FMarks.Commas || E.Identifier == u',';
@@ -215,8 +223,33 @@ PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
     FLightOnDark = Options.WhiteOnBlack || FOcr->GlyphColor() == GC_WHITE_ON_BLACK;
 }
 
+PageReader::~PageReader() = default;
+
+TjexOCR& PageReader::Engine()
+{
+    if (FFontSet && FFontSet->Last())
+        return FFontSet->Last()->Engine();
+    return *FOcr;
+}
+
+int PageReader::Scale() const
+{
+    if (FFontSet && FFontSet->Last())
+        return FFontSet->Last()->Scale();
+    return FScale;
+}
+
+bool PageReader::ReadAsIs() const
+{
+    if (FFontSet && FFontSet->Last())
+        return FFontSet->Last()->ReadAsIs();
+    return FPrepared.AsIs;
+}
+
 PageResult PageReader::Read(const TjexImage& Image)
 {
+    if (FFontSet)
+        return FFontSet->Read(Image);
     FOcr->SetImage(nullptr);
     FPrepared = PreparedPage{};
     // A fixed level or a two-coloured image is the user's choice, read as given.
@@ -379,10 +412,18 @@ std::vector<uint8_t> LimitToChars(std::vector<uint8_t> Bytes, const std::string&
     return Kept;
 }
 
-std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options)
+bool ReadsWithFontSet(const ReadOptions& Options)
 {
-    return LimitToChars(ReadLibrary(Options.Library), Options.Chars,
-                        Options.Library.empty() ? BuiltinLibraryName : Options.Library);
+    if (!Options.Font.empty() && !Options.Library.empty())
+        throw OptionError("--font chooses a library of the font set; it cannot go with -l");
+    if (Options.Library.empty() && !FontSet::Installed().Empty()) {
+        if (!Options.Font.empty())
+            FamilyOrThrow(FontSet::Installed(), Options.Font);
+        return true;
+    }
+    if (!Options.Font.empty())
+        throw OptionError("--font chooses among the font set, which this jexocr was built without");
+    return false;
 }
 
 } // namespace jex::reader

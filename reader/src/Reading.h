@@ -34,6 +34,9 @@ struct ReadOptions : ImageOptions {
     std::string Spaces = "auto";
     bool NoCut = false;
     std::string Chars;    // whitelist in UTF-8; empty: every trained character
+    // With the font set (the built-in library when the set is there): the
+    // family to read with; empty: the one that fits each page best.
+    std::string Font;
 };
 
 // Nearest-neighbour enlargement by Factor; io::FileError when the result would be too large.
@@ -71,6 +74,13 @@ struct LineResult {
     std::optional<TRect> Box() const;
 };
 
+struct FontUsed {
+    std::string Family;
+    std::vector<int> Sizes;   // the pixel sizes its library was trained at
+    double Confidence = 0;    // 0 to 1
+    double Error = 1;         // mean match error of the sample it was chosen by
+};
+
 struct PageResult {
     int32_t Width = 0;
     int32_t Height = 0;
@@ -78,21 +88,27 @@ struct PageResult {
     // when the image was taken as two-coloured.
     std::optional<uint16_t> Threshold;
     std::vector<LineResult> Lines;
+    // The font set's library the page was read with, and how sure the choice was.
+    std::optional<FontUsed> Font;
 };
+
+class FontSetReader;
 
 // Reads images with one engine and one prepared library; not shared between threads.
 class PageReader {
 public:
     // Library: checked library bytes, already limited to the whitelist.
+    // No bytes: the font set's libraries, as FontSetReader chooses them.
     PageReader(std::vector<uint8_t> Library, const ReadOptions& Options);
+    ~PageReader();
     PageResult Read(const TjexImage& Image);
     // The engine as the last Read left it (lines, markers), for annotate.
-    TjexOCR& Engine() { return *FOcr; }
+    TjexOCR& Engine();
     // The factor the last Read enlarged the image by.
-    int Scale() const { return FScale; }
+    int Scale() const;
     // Whether the last Read read the image as it was, in one pass; otherwise
     // it read prepared regions of it and the engine holds the last of them.
-    bool ReadAsIs() const { return FPrepared.AsIs; }
+    bool ReadAsIs() const;
 
 private:
     // One pass of the engine over Image, glyphs in Image's pixels;
@@ -101,6 +117,8 @@ private:
 
     std::vector<uint8_t> FLibrary;
     const ReadOptions& FOptions;
+    // With the font set, the reader that picks a library per page reads instead.
+    std::unique_ptr<FontSetReader> FFontSet;
     std::unique_ptr<TjexOCR> FOcr;
     std::unique_ptr<TjexImage> FScaled;
     int FScale = 1;
@@ -113,9 +131,10 @@ private:
     PreparedPage FPrepared; // the regions the engine may still point into
 };
 
-// The library the options name, limited to --chars; io::FileError when it cannot be
-// read, is not a library, or keeps no glyph.
-std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options);
+// Whether the options read with the font set: the built-in library named
+// and the set there. OptionError for a --font the set does not hold, or one
+// given with a library file or without a set.
+bool ReadsWithFontSet(const ReadOptions& Options);
 
 // The checked library bytes with only the glyphs of Chars (UTF-8) and of the
 // touching pairs of two of them; all when Chars is empty. io::FileError

@@ -27,6 +27,11 @@ extern char** environ;
 namespace jex::tooltest {
 
 // The tool under test, and the tool built without a built-in library.
+// The tool's tests read with the library they name or the one built into
+// the tool, not with the font set beside it, which tests of its own cover:
+// an empty font path leaves the set out.
+inline const bool NoFontSet = [] { return ::setenv("JEXOCR_FONT_PATH", "", 1) == 0; }();
+
 inline const std::string JexOcr = JEXOCR_PATH;
 inline const std::string JexOcrBootstrap = JEXOCR_BOOTSTRAP_PATH;
 

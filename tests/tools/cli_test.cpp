@@ -35,8 +35,8 @@ TEST(Cli, UsageErrorsNameWhatWasWrong)
         // An unknown option is named before what it leaves missing.
         {{"read", "--bogus"}, "jexocr: read: unknown option \"--bogus\""},
         {{"library", "info", "a.jxl", "b.jxl"}, "jexocr: library info: unexpected argument \"b.jxl\""},
-        {{"library", "bogus"}, "jexocr: library: unknown command \"bogus\"; the commands are info, show"},
-        {{"library"}, "jexocr: library: give a command: info, show"},
+        {{"library", "bogus"}, "jexocr: library: unknown command \"bogus\"; the commands are info, list, show"},
+        {{"library"}, "jexocr: library: give a command: info, list, show"},
         {{"about", "extra"}, "jexocr: about: unexpected argument \"extra\""},
         {{"read", "-f", "xml", "page.png"}, "read: --format: xml not in"},
     };

@@ -1,8 +1,10 @@
 // jexocr font: trains a glyph library from a font file, one drawing per
 // character and size, without a training sheet.
 #include "Command.h"
+#include "FontIdentify.h"
 #include "InputOptions.h"
 #include "FontRender.h"
+#include "FontSet.h"
 #include "FontTraining.h"
 #include "PatternSize.h"
 #include "jexImageIO.h"
@@ -38,6 +40,10 @@ struct FontOptions {
     std::string Levels;
     bool Quiet = false;
     InputOptions Input;
+    bool Add = false;      // into the user's font folder
+    std::string AddTo;     // into this font folder
+    std::string Name;      // the entry's id there
+    std::string Family;    // the family the entry is listed under
 };
 
 // Comma-separated numbers from Min to Max, each read by Read (which returns
@@ -208,10 +214,29 @@ int RunFont(const FontOptions& O)
     if (Added == 0 && Ocr.NoGlyph() == Before && O.Append.empty())
         throw ToolError(O.Font + ": no character came out as one glyph; nothing was written");
 
-    SaveLibraryFile(Ocr, O.Output);
-    if (!O.Quiet)
-        std::cout << "minimum glyph size " << Ocr.GlyphMinWidth() << "x" << Ocr.GlyphMinHeight() << "; wrote "
-              << O.Output << " with " << Ocr.NoGlyph() << " glyphs\n";
+    if (!O.Output.empty()) {
+        SaveLibraryFile(Ocr, O.Output);
+        if (!O.Quiet)
+            std::cout << "minimum glyph size " << Ocr.GlyphMinWidth() << "x" << Ocr.GlyphMinHeight() << "; wrote "
+                      << O.Output << " with " << Ocr.NoGlyph() << " glyphs\n";
+    }
+    if (O.Add || !O.AddTo.empty()) {
+        const std::string Folder = !O.AddTo.empty() ? O.AddTo : FontSet::UserFolder();
+        if (Folder.empty())
+            throw ToolError("--add: no user font folder (neither XDG_DATA_HOME nor HOME is set); give --add-to FOLDER");
+        FontEntry Entry;
+        Entry.Family = !O.Family.empty() ? O.Family : FontRenderer(FontFile, Sizes[0]).FamilyName();
+        Entry.Sizes = Sizes;
+        // The height a page's lines of the font measure at each size, by
+        // which reading narrows the font set to the libraries that fit.
+        for (const int Size : Sizes)
+            Entry.LineHeights.push_back(ReferenceLineHeight(FontRenderer(FontFile, Size)) * O.Scale);
+        Entry.Id = !O.Name.empty() ? O.Name : FontEntryId(Entry.Family, Sizes);
+        AddToFontFolder(Folder, Entry, LibraryBytes(Ocr));
+        if (!O.Quiet)
+            std::cout << "added " << Entry.Family << " at " << O.Sizes << " px to " << Folder << " as " << Entry.Id
+                      << "\n";
+    }
     return ExitOk;
 }
 
@@ -228,9 +253,18 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
     Cmd->add_option("--chars", O->Chars, "Characters to train (default: printable ASCII)")
         ->type_name("CHARS")
         ->check(NonEmpty("leave --chars out for printable ASCII"));
-    Cmd->add_option("-o,--output", O->Output, "Glyph library file to write")
-        ->type_name("LIBRARY")
-        ->required()
+    auto* Output =
+        Cmd->add_option("-o,--output", O->Output, "Glyph library file to write")->type_name("LIBRARY")->check(NonEmpty());
+    auto* Add = Cmd->add_flag("--add", O->Add,
+                              "Add the library to your font folder, which read considers with the built-in fonts");
+    auto* AddTo =
+        Cmd->add_option("--add-to", O->AddTo, "Add the library to this font folder")->type_name("FOLDER")->check(NonEmpty());
+    Add->excludes(AddTo);
+    Cmd->add_option("--name", O->Name, "The library's name in the font folder (default: family and sizes)")
+        ->type_name("NAME")
+        ->check(NonEmpty());
+    Cmd->add_option("--family", O->Family, "The family read --font and library list know it by (default: the font's)")
+        ->type_name("FAMILY")
         ->check(NonEmpty());
     Cmd->add_option("--append", O->Append, "Add to the glyphs and settings of this library file")
         ->type_name("LIBRARY")
@@ -277,7 +311,11 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
     Cmd->footer("Each character is drawn alone and trained when the engine finds exactly one glyph in it;\n"
                 "the others are listed. Where two characters give the same pattern, the one earlier in\n"
                 "--chars keeps it (the default order puts frequent characters first: 'l' before 'I').");
-    Cmd->callback([&Context, O] { Context.Run = [O] { return RunFont(*O); }; });
+    Cmd->callback([&Context, O, Output, Add, AddTo] {
+        if (Output->count() == 0 && Add->count() == 0 && AddTo->count() == 0)
+            throw CLI::RequiredError("-o, --add or --add-to");
+        Context.Run = [O] { return RunFont(*O); };
+    });
 });
 
 } // namespace

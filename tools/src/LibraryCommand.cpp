@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "Command.h"
 #include "InputOptions.h"
+#include "FontSet.h"
 #include "GlyphPairs.h"
 #include "jexImageIO.h"
 #include "LibraryFile.h"
@@ -135,6 +136,24 @@ int Show(const LibraryOptions& O)
     return ExitOk;
 }
 
+// The font set, a line per library: family, sizes, where it comes from, its file.
+int List()
+{
+    const FontSet& Set = FontSet::Installed();
+    if (Set.Empty()) {
+        std::cout << "no font set: read uses the built-in library (" << BuiltinLibraryName << ")\n";
+        return ExitOk;
+    }
+    std::cout << "family\tsizes\tfolder\tlibrary\n";
+    for (const FontEntry& E : Set.Entries()) {
+        std::string Sizes;
+        for (const int S : E.Sizes)
+            Sizes += (Sizes.empty() ? "" : ",") + std::to_string(S);
+        std::cout << E.Family << "\t" << Sizes << "\t" << (E.User ? "user" : "built-in") << "\t" << E.Path << "\n";
+    }
+    return ExitOk;
+}
+
 const CommandRegistrar Registrar("library", [](CLI::App& App, ToolContext& Context) {
     auto O = std::make_shared<LibraryOptions>();
     CLI::App* Cmd = App.add_subcommand("library", "Show what a glyph library holds");
@@ -145,6 +164,9 @@ const CommandRegistrar Registrar("library", [](CLI::App& App, ToolContext& Conte
         ->check(NonEmpty("leave it out for the built-in library"));
     AddInputLimitOption(*InfoCmd, O->Input);
     InfoCmd->callback([O, &Context] { Context.Run = [O] { return Info(*O); }; });
+    CLI::App* ListCmd = Cmd->add_subcommand("list", "List the fonts and sizes read considers without -l");
+    ListCmd->footer("The built-in fonts, and those added with jexocr font --add (" + FontSet::UserFolder() + ").");
+    ListCmd->callback([&Context] { Context.Run = [] { return List(); }; });
     CLI::App* ShowCmd = Cmd->add_subcommand("show", "Draw every trained pattern, enlarged, with its character");
     ShowCmd->add_option("library", O->Library, "Library file (default: the built-in library)")
         ->type_name("LIBRARY")

@@ -97,6 +97,9 @@ void AddImageOptions(CLI::App& Command, ImageOptions& Options, bool AutoScale)
 
 std::vector<uint8_t> PrepareLibrary(const ReadOptions& Options, const io::InputLimit& Limit)
 {
+    // No bytes: the font set's, chosen page by page.
+    if (jex::reader::ReadsWithFontSet(Options))
+        return {};
     return jex::reader::LimitToChars(jex::reader::ReadLibrary(Options.Library, Limit), Options.Chars,
                                      Options.Library.empty() ? jex::reader::BuiltinLibraryName : Options.Library);
 }
@@ -129,6 +132,12 @@ void AddReadOptions(CLI::App& Command, ReadOptions& Options)
     Command.add_option("--chars", Options.Chars, "Read only these characters (the library's other glyphs are ignored)")
         ->type_name("CHARS")
         ->check(NonEmpty("leave --chars out to read every character"));
+    Command
+        .add_option("--font", Options.Font,
+                    "Read with this family of the built-in fonts (jexocr library list); default: the family "
+                    "and size that fit each page")
+        ->type_name("FAMILY")
+        ->check(NonEmpty("leave --font out to read with the font that fits each page"));
     AddImageOptions(Command, Options, true);
 }
 

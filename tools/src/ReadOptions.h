@@ -14,7 +14,8 @@ void AddImageOptions(CLI::App& Command, jex::reader::ImageOptions& Options, bool
 // Adds the image options and -l, --spaces, --no-spaces, --no-cut, --chars.
 void AddReadOptions(CLI::App& Command, jex::reader::ReadOptions& Options);
 
-// The library the options name, read within Limit and kept to --chars.
+// The library the options name, read within Limit and kept to --chars; no
+// bytes when the built-in font set reads instead, a library per page.
 std::vector<uint8_t> PrepareLibrary(const jex::reader::ReadOptions& Options, const io::InputLimit& Limit);
 
 } // namespace jex::tools

@@ -1,0 +1,229 @@
+// Narrowing the font set by line height and choosing by a sample's match error.
+#include "FontIdentify.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+
+namespace jex::reader {
+
+namespace {
+
+// Bands are measured on a quarter of the rows' pixels at most: enough for
+// the profile, and a large page costs little.
+constexpr int32_t MaxColumnsSampled = 1024;
+
+uint8_t OtsuLevel(const std::array<uint64_t, 256>& Histogram)
+{
+    uint64_t Total = 0;
+    double Sum = 0;
+    for (int I = 0; I < 256; ++I) {
+        Total += Histogram[size_t(I)];
+        Sum += double(I) * double(Histogram[size_t(I)]);
+    }
+    double SumBack = 0, Best = -1;
+    uint64_t Back = 0;
+    uint8_t Level = 128;
+    for (int T = 0; T < 256; ++T) {
+        Back += Histogram[size_t(T)];
+        if (Back == 0)
+            continue;
+        const uint64_t Fore = Total - Back;
+        if (Fore == 0)
+            break;
+        SumBack += double(T) * double(Histogram[size_t(T)]);
+        const double MeanBack = SumBack / double(Back), MeanFore = (Sum - SumBack) / double(Fore);
+        const double Between = double(Back) * double(Fore) * (MeanBack - MeanFore) * (MeanBack - MeanFore);
+        if (Between > Best) {
+            Best = Between;
+            Level = uint8_t(T);
+        }
+    }
+    return Level;
+}
+
+} // namespace
+
+int ReferenceLineHeight(const FontRenderer& Font)
+{
+    const RenderedText R = Font.Render(U"Hbdfhklgjpqy");
+    int Top = INT32_MAX, Bottom = INT32_MIN;
+    for (const auto& C : R.Chars)
+        if (C.HasInk) {
+            Top = std::min(Top, C.InkTop);
+            Bottom = std::max(Bottom, C.InkBottom);
+        }
+    return Bottom >= Top ? Bottom - Top + 1 : Font.PixelSize();
+}
+
+std::vector<RowBand> TextRowBands(const TjexImage& Image)
+{
+    const int32_t W = Image.GetWidth(), H = Image.GetHeight();
+    std::vector<RowBand> Bands;
+    if (W <= 0 || H <= 0)
+        return Bands;
+    const int32_t Step = std::max<int32_t>(1, W / MaxColumnsSampled);
+    std::array<uint8_t, 256> Grey{};
+    for (int I = 0; I < 256; ++I) {
+        const auto& P = Image.Palette()[size_t(I)];
+        Grey[size_t(I)] = uint8_t((299 * P.Red + 587 * P.Green + 114 * P.Blue + 500) / 1000);
+    }
+    std::array<uint64_t, 256> Histogram{};
+    for (int32_t Y = 0; Y < H; ++Y) {
+        const uint8_t* Row = Image.GetScanLine(Y);
+        for (int32_t X = 0; X < W; X += Step)
+            ++Histogram[Grey[Row[X]]];
+    }
+    const uint8_t Level = OtsuLevel(Histogram);
+    const uint64_t Dark = std::accumulate(Histogram.begin(), Histogram.begin() + Level + 1, uint64_t(0));
+    const uint64_t All = std::accumulate(Histogram.begin(), Histogram.end(), uint64_t(0));
+    const bool InkIsDark = Dark * 2 <= All;
+    int32_t Start = -1;
+    for (int32_t Y = 0; Y <= H; ++Y) {
+        bool Ink = false;
+        if (Y < H) {
+            const uint8_t* Row = Image.GetScanLine(Y);
+            for (int32_t X = 0; X < W && !Ink; X += Step)
+                Ink = (Grey[Row[X]] <= Level) == InkIsDark;
+        }
+        if (Ink && Start < 0)
+            Start = Y;
+        if (!Ink && Start >= 0) {
+            if (Y - Start >= 4)
+                Bands.push_back({Start, Y, W, 0});
+            Start = -1;
+        }
+    }
+    // Each band's columns, for a sample that starts where its text starts.
+    for (auto& B : Bands)
+        for (int32_t Y = B.Top; Y < B.Bottom; ++Y) {
+            const uint8_t* Row = Image.GetScanLine(Y);
+            for (int32_t X = 0; X < W; X += Step)
+                if ((Grey[Row[X]] <= Level) == InkIsDark) {
+                    B.Left = std::min(B.Left, X);
+                    B.Right = std::max(B.Right, std::min(W, X + Step));
+                }
+        }
+    return Bands;
+}
+
+std::optional<int32_t> TypicalLineHeight(const std::vector<RowBand>& Bands)
+{
+    if (Bands.empty())
+        return std::nullopt;
+    std::vector<int32_t> Heights;
+    for (const auto& B : Bands)
+        Heights.push_back(B.Height());
+    std::sort(Heights.begin(), Heights.end());
+    return Heights[(Heights.size() * 3) / 4];
+}
+
+std::optional<RowBand> SampleRows(const std::vector<RowBand>& Bands, size_t Lines)
+{
+    const auto Typical = TypicalLineHeight(Bands);
+    if (!Typical)
+        return std::nullopt;
+    // Lines of the typical height, not headings or rules.
+    std::vector<RowBand> Text;
+    for (const auto& B : Bands)
+        if (B.Height() * 10 >= *Typical * 7 && B.Height() * 10 <= *Typical * 13)
+            Text.push_back(B);
+    if (Text.empty())
+        Text = Bands;
+    const size_t Mid = Text.size() / 2;
+    const size_t First = Mid >= Lines / 2 ? Mid - Lines / 2 : 0;
+    const size_t Last = std::min(Text.size() - 1, First + std::max<size_t>(Lines, 1) - 1);
+    RowBand Out{Text[First].Top, Text[Last].Bottom, Text[First].Left, Text[First].Right};
+    for (size_t I = First; I <= Last; ++I) {
+        Out.Left = std::min(Out.Left, Text[I].Left);
+        Out.Right = std::max(Out.Right, Text[I].Right);
+    }
+    return Out;
+}
+
+std::vector<size_t> CandidateFonts(const FontSet& Set, int32_t PageLineHeight, const std::vector<size_t>& Family)
+{
+    struct Fit {
+        size_t Entry;
+        double Distance; // |log(page / trained)| at the entry's nearest size
+    };
+    std::vector<Fit> Fits;
+    const auto& Entries = Set.Entries();
+    for (size_t I = 0; I < Entries.size(); ++I) {
+        if (!Family.empty() && std::find(Family.begin(), Family.end(), I) == Family.end())
+            continue;
+        double Best = 1e9;
+        for (const int H : Entries[I].LineHeights)
+            Best = std::min(Best, std::abs(std::log(double(PageLineHeight) / double(H))));
+        Fits.push_back({I, Best});
+    }
+    std::stable_sort(Fits.begin(), Fits.end(), [](const Fit& A, const Fit& B) { return A.Distance < B.Distance; });
+    // Within an eighth either way: a line's measured height moves by a pixel
+    // or two with binarisation and with which letters it holds.
+    const double Near = std::log(9.0 / 8.0);
+    std::vector<size_t> Out;
+    for (const auto& F : Fits)
+        if (F.Distance <= Near)
+            Out.push_back(F.Entry);
+    if (!Out.empty())
+        return Out;
+    // Nothing near: each family's nearest band.
+    std::vector<std::string> Families;
+    for (const auto& F : Fits)
+        if (std::find(Families.begin(), Families.end(), Entries[F.Entry].Family) == Families.end()) {
+            Families.push_back(Entries[F.Entry].Family);
+            Out.push_back(F.Entry);
+        }
+    return Out;
+}
+
+namespace {
+
+struct Tried {
+    size_t Entry;
+    double Error;
+};
+
+// Each candidate's mean error on the round's sample, best first.
+std::vector<Tried> Round(const std::vector<size_t>& Candidates,
+                         const std::function<std::vector<float>(size_t, int)>& ReadSample, int Number)
+{
+    std::vector<Tried> Out;
+    for (const size_t C : Candidates) {
+        const auto Errors = ReadSample(C, Number);
+        if (!Errors.empty())
+            Out.push_back({C, std::accumulate(Errors.begin(), Errors.end(), 0.0) / double(Errors.size())});
+    }
+    std::stable_sort(Out.begin(), Out.end(), [](const Tried& A, const Tried& B) { return A.Error < B.Error; });
+    return Out;
+}
+
+} // namespace
+
+std::optional<FontChoice> ChooseFont(const std::vector<size_t>& Candidates,
+                                     const std::function<std::vector<float>(size_t, int)>& ReadSample)
+{
+    // The first round only sorts out what cannot fit; a few lines decide
+    // between the fonts that read one line about as well.
+    constexpr size_t Finalists = 5;
+    auto First = Round(Candidates, ReadSample, 0);
+    if (First.empty())
+        return std::nullopt;
+    std::vector<size_t> Best;
+    for (size_t I = 0; I < First.size() && I < Finalists; ++I)
+        Best.push_back(First[I].Entry);
+    auto Last = Best.size() > 1 ? Round(Best, ReadSample, 1) : First;
+    if (Last.empty())
+        Last = First;
+    FontChoice Choice{Last[0].Entry, Last[0].Error, 0.0, int(Candidates.size())};
+    // Sure when the next best reads the sample with much more error than the
+    // best; a lone candidate is as sure as its own error allows.
+    if (Last.size() > 1 && Last[1].Error > 0)
+        Choice.Confidence = std::clamp((Last[1].Error - Last[0].Error) / Last[1].Error, 0.0, 1.0);
+    else
+        Choice.Confidence = std::clamp(1.0 - 4.0 * Last[0].Error, 0.0, 1.0);
+    return Choice;
+}
+
+} // namespace jex::reader

@@ -1,0 +1,63 @@
+// Which library of the font set fits a page: the height of the page's text
+// lines narrows the font set to the libraries trained near that size, and a
+// few lines read with each of those decide, by the least mean match error.
+#pragma once
+
+#include "FontSet.h"
+#include "FontRender.h"
+#include "Reading.h"
+
+#include "jexImage.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace jex::reader {
+
+// The ink height of a reference line (ascenders and descenders) drawn in
+// Font: what a located text line of the font measures at that size.
+int ReferenceLineHeight(const FontRenderer& Font);
+
+// The rows a page's text lines span: bands of rows that hold ink, the ink
+// being the minority side of Otsu's level over the whole image, so that
+// light text on a dark ground is measured too. Bands thinner than 4 rows are
+// left out (rules, noise). Half-open, in image rows.
+struct RowBand {
+    int32_t Top = 0;
+    int32_t Bottom = 0;
+    int32_t Height() const { return Bottom - Top; }
+    // The columns the band's ink spans, half-open.
+    int32_t Left = 0;
+    int32_t Right = 0;
+};
+std::vector<RowBand> TextRowBands(const TjexImage& Image);
+
+// The libraries whose trained line height at some size lies within an eighth
+// of the page's, best fit first; when none does, each family's nearest.
+// Family, when given, limits them to the entries it names.
+std::vector<size_t> CandidateFonts(const FontSet& Set, int32_t PageLineHeight, const std::vector<size_t>& Family);
+
+// A page's typical text line height: the upper quartile of its bands, since
+// a line without descenders or ascenders is lower than a full one.
+std::optional<int32_t> TypicalLineHeight(const std::vector<RowBand>& Bands);
+
+// The rows to sample: up to Lines neighbouring bands of the typical height
+// from the middle of the page.
+std::optional<RowBand> SampleRows(const std::vector<RowBand>& Bands, size_t Lines);
+
+struct FontChoice {
+    size_t Entry = 0;
+    double Error = 1.0;       // mean match error of the sample's glyphs
+    double Confidence = 0.0;  // 0 to 1: how far the next best trails
+    int Candidates = 0;       // libraries tried
+};
+
+// Reads a sample with each candidate through ReadSample (which returns the
+// glyphs' match errors, empty when nothing was read) and picks the least
+// mean error; glyphs that matched nothing count as error 1. Two rounds: one
+// line with every candidate, then three lines with the few best of those.
+std::optional<FontChoice> ChooseFont(const std::vector<size_t>& Candidates,
+                                     const std::function<std::vector<float>(size_t, int Round)>& ReadSample);
+
+} // namespace jex::reader

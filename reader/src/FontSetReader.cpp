@@ -1,0 +1,103 @@
+// Choosing a library of the font set per page, then reading with it.
+#include "FontSetReader.h"
+
+#include "ReaderError.h"
+
+namespace jex::reader {
+
+FontSetReader::FontSetReader(const FontSet& Set, const ReadOptions& Options)
+    : FSet(Set), FOptions(Options), FPageOptions(Options)
+{
+    // A name of a library, not the built-in one: libraries of the set were
+    // trained at scale 1.
+    FPageOptions.Library = "font set";
+    FPageOptions.Font.clear();
+    FPageOptions.Scale = Options.Scale > 0 ? Options.Scale : 1;
+    FSampleOptions = FPageOptions;
+    // A sample read with the wrong library matches poorly everywhere, which
+    // the cut search and the repair of poor glyphs would spend the most on:
+    // the plain match error already tells the libraries apart.
+    FSampleOptions.NoCut = true;
+    FSampleOptions.Spaces = "none";
+    if (!Options.Font.empty())
+        FFamily = FamilyOrThrow(Set, Options.Font);
+}
+
+FontSetReader::~FontSetReader() = default;
+
+PageReader& FontSetReader::ReaderFor(size_t Entry, std::map<size_t, std::unique_ptr<PageReader>>& Readers,
+                                     const ReadOptions& Options)
+{
+    auto& R = Readers[Entry];
+    if (!R) {
+        const auto Bytes = &Readers == &FSampleReaders ? FSet.ProbeBytes(Entry) : FSet.Bytes(Entry);
+        R = std::make_unique<PageReader>(
+            LimitToChars(std::vector<uint8_t>(Bytes->begin(), Bytes->end()), FOptions.Chars, FSet.Entries()[Entry].Id),
+            Options);
+    }
+    return *R;
+}
+
+std::vector<float> FontSetReader::ReadSample(size_t Entry, const TjexImage& Image, const RowBand& Rows, bool Whole)
+{
+    // Some inches of text are enough to tell the fonts apart, whatever the
+    // page's width: a dozen and a half glyphs a line.
+    const int32_t Width = std::min(Rows.Right - Rows.Left, 12 * Rows.Height());
+    const TRect Region{std::max(0, Rows.Left - 2), Rows.Top, std::min(Image.GetWidth(), Rows.Left + Width + 2),
+                       Rows.Bottom};
+    PageResult Sample;
+    if (Whole) {
+        // The whole library, which the page is then read with if it wins:
+        // its every drawing of each character tells close fonts apart. Its
+        // options serve the sample for this one read.
+        const ReadOptions Page = FPageOptions;
+        FPageOptions.Region = Region;
+        FPageOptions.NoCut = FSampleOptions.NoCut;
+        FPageOptions.Spaces = FSampleOptions.Spaces;
+        try {
+            Sample = ReaderFor(Entry, FReaders, FPageOptions).Read(Image);
+        } catch (...) {
+            FPageOptions = Page;
+            throw;
+        }
+        FPageOptions = Page;
+    } else {
+        FSampleOptions.Region = Region;
+        Sample = ReaderFor(Entry, FSampleReaders, FSampleOptions).Read(Image);
+    }
+    std::vector<float> Errors;
+    for (const auto& Line : Sample.Lines)
+        for (const auto& G : Line.Glyphs)
+            Errors.push_back(G.GlyphIndex < 0 ? 1.0f : G.Error);
+    return Errors;
+}
+
+PageResult FontSetReader::Read(const TjexImage& Image)
+{
+    const auto Bands = TextRowBands(Image);
+    const auto Height = TypicalLineHeight(Bands);
+    const auto Line = SampleRows(Bands, 1), Lines = SampleRows(Bands, 3);
+    std::optional<FontChoice> Choice;
+    if (Height && Line && Lines) {
+        // Lines as the libraries see them: enlarged as the options say.
+        const auto Candidates = CandidateFonts(FSet, *Height * FPageOptions.Scale, FFamily);
+        if (Candidates.size() == 1)
+            Choice = FontChoice{Candidates[0], 0.0, 1.0, 1};
+        else
+            Choice = ChooseFont(Candidates,
+                                [&](size_t E, int Round) { return ReadSample(E, Image, Round == 0 ? *Line : *Lines, Round > 0); });
+
+    }
+    if (!Choice) {
+        // A page without text lines: any library reads it as empty.
+        const auto Any = FFamily.empty() ? size_t(0) : FFamily[0];
+        Choice = FontChoice{Any, 1.0, 0.0, 0};
+    }
+    FLast = &ReaderFor(Choice->Entry, FReaders, FPageOptions);
+    PageResult Result = FLast->Read(Image);
+    const FontEntry& E = FSet.Entries()[Choice->Entry];
+    Result.Font = FontUsed{E.Family, E.Sizes, Choice->Confidence, Choice->Error};
+    return Result;
+}
+
+} // namespace jex::reader

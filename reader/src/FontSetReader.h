@@ -1,0 +1,42 @@
+// Reading with the font set: each page is read with the one library of the
+// set that fits it, chosen from a sample of its lines (FontIdentify.h).
+#pragma once
+
+#include "FontIdentify.h"
+#include "FontSet.h"
+#include "Reading.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace jex::reader {
+
+class FontSetReader {
+public:
+    // Options.Font, when given, names the family to read with; the size band
+    // is still chosen by the page. OptionError when the set has no such family.
+    FontSetReader(const FontSet& Set, const ReadOptions& Options);
+    ~FontSetReader();
+
+    PageResult Read(const TjexImage& Image);
+    // The reader of the last page, for its engine; none before the first.
+    PageReader* Last() { return FLast; }
+
+private:
+    PageReader& ReaderFor(size_t Entry, std::map<size_t, std::unique_ptr<PageReader>>& Readers,
+                          const ReadOptions& Options);
+    // Whole: with the entry's whole library rather than its probe.
+    std::vector<float> ReadSample(size_t Entry, const TjexImage& Image, const RowBand& Rows, bool Whole);
+
+    const FontSet& FSet;
+    const ReadOptions& FOptions;
+    ReadOptions FPageOptions;   // a library's options: trained at scale 1, enlarged by --scale
+    ReadOptions FSampleOptions; // the same, limited to the sample's rows
+    std::vector<size_t> FFamily;
+    std::map<size_t, std::unique_ptr<PageReader>> FReaders;
+    std::map<size_t, std::unique_ptr<PageReader>> FSampleReaders;
+    PageReader* FLast = nullptr;
+};
+
+} // namespace jex::reader
