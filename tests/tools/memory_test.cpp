@@ -97,6 +97,12 @@ TEST_F(Memory, AnImageTheBudgetCannotHoldFailsAlone)
 // one all eight are held at once.
 TEST_F(Memory, JobsWaitForTheirShare)
 {
+    // AddressSanitizer keeps freed blocks for a while, which would hide the
+    // turns the jobs take.
+    if (UnderAddressSanitizer) {
+        const char* Given = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", ((Given ? std::string(Given) + ":" : std::string()) + "quarantine_size_mb=0").c_str(), 1);
+    }
     const std::string Blank = Work.File("blank.png");
     WritePng(*MakeGrey(3000, 3000), Blank);
     std::vector<std::string> Args{"read", "-l", Library, "--scale", "1", "-j", "8"};

@@ -170,6 +170,8 @@ bool MemoryBudget::Share::Grow(uint64_t Bytes)
         return false;
     FWaiting = true;
     FRefused = false;
+    // A holder that starts to wait may leave only waiters: the head must look again.
+    FBudget.FChanged.notify_all();
     auto Leave = [&](bool Granted) {
         FWaiting = false;
         FRefused = false;
