@@ -37,7 +37,7 @@ void WordErrors::Add(double Error)
     Error = Bounded(Error);
     Sum += Error;
     Largest = std::max(Largest, Error);
-    Poor += float(Error) > PoorGlyphError;
+    Poor += Error > PoorGlyphError;
     ++Count;
 }
 

@@ -16,11 +16,11 @@ struct WordErrors {
     void Add(double Error);
 };
 
-// A glyph with a larger match error than this counts as a poor match. The
-// engine's errors are floats, and many are 0.1 exactly as a float: compared
-// as floats, such a glyph is no poor match, as the fit counted it from the
-// errors that JSON prints.
-inline constexpr float PoorGlyphError = 0.1f;
+// A glyph with a larger match error than this counts as a poor match. Many
+// glyphs match at 0.1 but for the float's rounding (one tenth of a pattern
+// off, 1 - 0.9f): those are no poor match, as the fit counted them from the
+// six digits that JSON prints.
+inline constexpr double PoorGlyphError = 0.1 + 1e-6;
 
 // 0 to 100; never more for more error, nor for a longer word with the same
 // errors. A word without glyphs has 0.

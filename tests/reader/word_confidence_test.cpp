@@ -93,9 +93,10 @@ TEST(WordConfidence, AnExactMatchIsHighButNotCertain)
         EXPECT_LT(C, 99.9) << Length;
         EXPECT_GT(C, 90.0) << Length;
     }
-    // Many glyphs match at 0.1 exactly (as a float): that is not yet a poor
-    // match, just above it is.
-    EXPECT_GT(GlyphConfidence(0.1f) - GlyphConfidence(0.1001f), 5.0);
+    // Many glyphs match at 0.1 but for the float's rounding: that is not yet
+    // a poor match, just above it is.
+    for (const float Tenth : {0.1f, 1.0f - 0.9f, 3.0f / 30.0f})
+        EXPECT_GT(GlyphConfidence(Tenth) - GlyphConfidence(0.1001f), 5.0) << Tenth;
     // A word with one glyph matched no better than chance is more likely
     // wrong than right.
     EXPECT_LT(ConfidenceOf({0.0, 0.0, 1.0, 0.0}), 50.0);
