@@ -6,7 +6,7 @@
 #include "GreyImage.h"
 #include "PagePreparation.h"
 
-#include <regex>
+#include <sstream>
 
 using namespace jex::tooltest;
 using jex::reader::GreyImage;
@@ -85,16 +85,30 @@ TEST_F(PagePreparation, GlyphsOfARegionLandWhereTheyStandInTheImage)
     GreyImage Desktop(B.W + 80, B.H + 60, 20);
     Place(Desktop, Grey(B, 0, 255), 31, 17);
     Save(Desktop, Window);
-    const std::regex FirstGlyph(R"re("glyphs":\[\{"rect":\{"left":(\d+),"top":(\d+),"width":(\d+),"height":(\d+))re");
-    std::smatch A, W;
-    const std::string PlainJson = RunTool({"read", "-l", Library, "-f", "json", Plain}).Out;
-    const std::string WindowJson = RunTool({"read", "-l", Library, "-f", "json", Window}).Out;
-    ASSERT_TRUE(std::regex_search(PlainJson, A, FirstGlyph)) << PlainJson;
-    ASSERT_TRUE(std::regex_search(WindowJson, W, FirstGlyph)) << WindowJson;
-    EXPECT_EQ(std::stoi(W[1]), std::stoi(A[1]) + 31);
-    EXPECT_EQ(std::stoi(W[2]), std::stoi(A[2]) + 17);
-    EXPECT_EQ(W[3], A[3]);
-    EXPECT_EQ(W[4], A[4]);
+    // The first glyph's left, top, width and height in a JSON page.
+    auto FirstGlyph = [](const std::string& Json) {
+        std::vector<int> Box;
+        const std::string Key = "\"glyphs\":[{\"rect\":{";
+        const size_t At = Json.find(Key);
+        if (At == std::string::npos)
+            return Box;
+        std::istringstream In(Json.substr(At + Key.size()));
+        for (const char* Name : {"left", "top", "width", "height"}) {
+            std::string Field;
+            std::getline(In, Field, ':');
+            int V = -1;
+            In >> V;
+            In.ignore(1);
+            EXPECT_NE(Field.find(Name), std::string::npos) << Field;
+            Box.push_back(V);
+        }
+        return Box;
+    };
+    const auto A = FirstGlyph(RunTool({"read", "-l", Library, "-f", "json", Plain}).Out);
+    const auto W = FirstGlyph(RunTool({"read", "-l", Library, "-f", "json", Window}).Out);
+    ASSERT_EQ(A.size(), 4u);
+    ASSERT_EQ(W.size(), 4u);
+    EXPECT_EQ(W, (std::vector<int>{A[0] + 31, A[1] + 17, A[2], A[3]}));
 }
 
 TEST_F(PagePreparation, ParagraphsKeepTheirBlankLineAndTheirNumbers)
