@@ -9,6 +9,9 @@ import pytest
 SOURCE = pathlib.Path(os.environ.get("JEX_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
 EXAMPLES = SOURCE / "examples"
 TOOL = os.environ.get("JEXOCR_TOOL")
+# The package and the tool read with the one built-in library they both
+# carry, not with a font set beside the tool or in the user's own folder.
+os.environ["JEXOCR_FONT_PATH"] = ""
 
 
 def example(name):
@@ -19,10 +22,7 @@ def tool(*args):
     """The tool's standard output for args; skips when the tool was not built."""
     if not TOOL:
         pytest.skip("JEXOCR_TOOL names no jexocr to compare with")
-    # The tool's own built-in library, as the package embeds it, not the font
-    # set the tool finds beside it.
-    env = dict(os.environ, JEXOCR_FONT_PATH="")
-    done = subprocess.run([TOOL, *map(str, args)], capture_output=True, check=True, env=env)
+    done = subprocess.run([TOOL, *map(str, args)], capture_output=True, check=True)
     return done.stdout.decode()
 
 

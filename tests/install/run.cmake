@@ -6,6 +6,9 @@ cmake_minimum_required(VERSION 3.20)
 # tool does: the same text and the same word boxes.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
+# The installed tool and the consumers read with the installed font set, and
+# only with it: not with fonts a user added to their own folder.
+set(ENV{JEXOCR_FONT_PATH} "${prefix}/share/jexocr/fonts")
 set(libdir ${prefix}/${LIBDIR})
 
 function(run what)
