@@ -27,13 +27,16 @@ endif()
 # same patterns, and the smallest sizes differ most, so they get narrow bands.
 set(JEX_FONT_BANDS "10,11" "12,13" "14,15,16" "18,20" "22,24,26" "28,32")
 
-# The outline families the font set holds, as fontconfig names them.
+# The outline families the font set holds, as fontconfig names them. The
+# test run trains a few only (scripts/run-tests): training them all is most
+# of a build on two cores, and the tests need two families to choose from.
 set(JEX_FONT_FAMILIES
   "Liberation Sans" "Liberation Serif" "Liberation Mono"
   "Nimbus Sans" "Nimbus Roman" "Nimbus Mono PS"
   "DejaVu Sans" "DejaVu Serif" "DejaVu Sans Mono"
   "Noto Sans" "Noto Serif" "Noto Sans Mono"
-  "FreeSans" "FreeSerif" "FreeMono")
+  "FreeSans" "FreeSerif" "FreeMono"
+  CACHE STRING "Outline families of the font set")
 
 find_program(JEX_FC_MATCH fc-match)
 set(outputs "")
