@@ -1,7 +1,6 @@
 #include "WorkPool.h"
 
 #include <algorithm>
-#include <system_error>
 
 namespace jex::reader {
 
@@ -105,8 +104,8 @@ void WorkPool::ForEach(size_t Count, const std::function<void(size_t)>& Task)
         while (FHelpers.size() + 1 < FLimit) {
             try {
                 FHelpers.emplace_back([this] { Helper(); });
-            } catch (const std::system_error&) {
-                break; // fewer helpers; the caller does the rest
+            } catch (...) {
+                break; // fewer helpers (no thread or no memory for one); the caller does the rest
             }
         }
         Lock.unlock();

@@ -27,8 +27,10 @@ public:
     WorkPool(const WorkPool&) = delete;
     WorkPool& operator=(const WorkPool&) = delete;
 
-    // At most Count threads work at once, counting every Slot held and every
-    // caller of ForEach that holds none; at least 1.
+    // At most Count threads work at once, at least 1: every Slot held and
+    // every helper at work counts. A caller of ForEach counts by the slot it
+    // holds (a file's thread holds one); one that holds none works beside
+    // the Count.
     void SetThreads(size_t Count);
     size_t Threads() const;
 
