@@ -229,6 +229,17 @@ std::vector<size_t> FamilyOrThrow(const FontSet& Set, std::string_view Name)
 
 void AddToFontFolder(const std::string& Folder, const FontEntry& Entry, const std::vector<uint8_t>& Library)
 {
+    // The id names files inside Folder, and the family is a line of the
+    // description: neither may reach elsewhere or add lines.
+    const bool IdOk = !Entry.Id.empty() && Entry.Id.front() != '.' &&
+                      std::all_of(Entry.Id.begin(), Entry.Id.end(), [](char C) {
+                          return std::isalnum(static_cast<unsigned char>(C)) || C == '-' || C == '_' || C == '.';
+                      });
+    if (!IdOk)
+        throw OptionError("--name: \"" + Entry.Id + "\" is not a library name (letters, digits, - _ and ., not first)");
+    if (Entry.Family.empty() ||
+        std::any_of(Entry.Family.begin(), Entry.Family.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20; }))
+        throw OptionError("--family: a family name is one line of text");
     std::error_code Ec;
     fs::create_directories(Folder, Ec);
     if (Ec)

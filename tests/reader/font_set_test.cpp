@@ -92,6 +92,14 @@ TEST_F(FontSetTool, LibraryListShowsTheSetAndFontAddGoesToTheUserFolder)
     EXPECT_TRUE(std::filesystem::exists(Folder + "/dejavu-sans-mono-14.font"));
     const auto Mine = RunWith({"-u", "JEXOCR_FONT_PATH", Data}, {"library", "list"});
     EXPECT_NE(Mine.Out.find("DejaVu Sans Mono\t14\tuser\t"), std::string::npos) << Mine.Out;
+    // A name is a file inside the folder, a family one line of its description.
+    for (const std::vector<std::string>& Bad : {std::vector<std::string>{"--name", "../escaped"},
+                                                std::vector<std::string>{"--family", "Two\nLines"}}) {
+        std::vector<std::string> Args{"font", "DejaVu Sans Mono", "--size", "14", "-q", "--add-to", Home.File("f")};
+        Args.insert(Args.end(), Bad.begin(), Bad.end());
+        EXPECT_EQ(RunWith({Data}, Args).Status, 2) << Bad[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(Home.File("escaped.jexocr")));
     // Without a destination font writes nothing and says what it needs.
     const auto Nowhere = RunWith({Data}, {"font", "DejaVu Sans Mono", "--size", "14", "-q"});
     EXPECT_EQ(Nowhere.Status, 2);
