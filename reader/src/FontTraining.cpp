@@ -2,6 +2,8 @@
 #include "FontTraining.h"
 
 #include "GlyphPairs.h"
+#include "GlyphPlaces.h"
+#include "LineMetrics.h"
 
 #include "ReaderError.h"
 #include "jexImageIO.h"
@@ -33,6 +35,15 @@ struct ImageAssignment {
     ~ImageAssignment() { Ocr.SetImage(nullptr); }
     ImageAssignment(const ImageAssignment&) = delete;
     ImageAssignment& operator=(const ImageAssignment&) = delete;
+};
+
+// A drawing the engine has located its glyphs in; it stays the engine's
+// image while this lives.
+struct Drawing {
+    std::unique_ptr<TjexImage> Image; // none: the drawing held no ink
+    std::unique_ptr<ImageAssignment> Assigned;
+    std::vector<TRect> Found; // the glyphs right of the bar
+    int32_t Baseline = 0;     // row of the drawing's baseline
 };
 
 // Puts back the settings that training changes for its own walk.
@@ -165,10 +176,8 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
             Replace = true;
     });
 
-    // Draws Text in one variant (shift and level) and trains what comes out as
-    // one glyph under Identifier; false when the drawing holds no ink at all.
-    const auto Draw = [&](const std::u32string& Text, char16_t Identifier, char32_t GroupChar, size_t Variant,
-                          bool& Present, std::string& Reason) {
+    // Draws Text in one variant (shift and level) and locates its glyphs.
+    const auto Locate = [&](const std::u32string& Text, char32_t GroupChar, size_t Variant) {
         const RenderStyle& Drawn = Drawings[Variant / Levels.size()];
         Style.SubpixelShift = Drawn.SubpixelShift;
         Style.SubpixelShiftY = Drawn.SubpixelShiftY;
@@ -177,27 +186,59 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
         Style.Embolden = Drawn.Embolden;
         Ocr.SetThresholdLevel(uint16_t(Levels[Variant % Levels.size()]));
         const RenderedText R = Font.Render(Text, Style);
-        if (R.Chars.empty() || !R.Chars[0].HasInk) {
-            Reason = "no ink";
-            return false;
-        }
+        Drawing D;
+        if (R.Chars.empty() || !R.Chars[0].HasInk)
+            return D;
         int BarRight = 0;
-        std::unique_ptr<TjexImage> Image = DrawOnLine(R, Style.Margin, Gap, WhiteOnBlack, BarRight);
+        D.Image = DrawOnLine(R, Style.Margin, Gap, WhiteOnBlack, BarRight);
         if (Options.Scale > 1) {
-            Image = ScaleImage(*Image, Options.Scale);
+            D.Image = ScaleImage(*D.Image, Options.Scale);
             BarRight = (BarRight + 1) * Options.Scale - 1;
         }
-        ImageAssignment Assigned(Ocr, Image.get());
+        D.Assigned = std::make_unique<ImageAssignment>(Ocr, D.Image.get());
         if (Ocr.Error() != EC_OK)
             throw io::FileError("the engine refused a drawing of " + DescribeChar(GroupChar));
         Ocr.Threshold();
         Ocr.LocateGlyphs();
-
-        std::vector<TRect> Found;
         TRect Position;
         for (int Code = Ocr.GetFirstGlyph(Position); Code != 0; Code = Ocr.GetNextGlyph(Position))
             if (Position.Left > BarRight)
-                Found.push_back(Position);
+                D.Found.push_back(Position);
+        D.Baseline = R.Baselines.empty() ? 0 : R.Baselines[0] * Options.Scale;
+        return D;
+    };
+    // Per variant, the line of the font's x-height letters, each drawn alone
+    // and measured as a page's line is: glyphs are placed on it.
+    std::vector<std::optional<std::optional<LineMetrics>>> References(Drawings.size() * Levels.size());
+    const auto Reference = [&](size_t Variant) -> const std::optional<LineMetrics>& {
+        auto& Slot = References[Variant];
+        if (!Slot) {
+            std::vector<TRect> Rects;
+            std::u16string Letters;
+            for (const char16_t C : XHeightLetters)
+                if (Font.CanRender(C))
+                    if (const Drawing D = Locate(std::u32string(1, C), C, Variant); D.Found.size() == 1) {
+                        // One column for all: the drawings share a baseline row, not a slope.
+                        Rects.push_back(TRect{0, D.Found[0].Top - D.Baseline, 0, D.Found[0].Bottom - D.Baseline});
+                        Letters += C;
+                    }
+            Slot = MeasureLine(KnownLineSamples(Rects, Letters));
+        }
+        return *Slot;
+    };
+
+    // Draws Text in one variant and trains what comes out as one glyph under
+    // Identifier, with its place on the line; false when the drawing holds no
+    // ink at all.
+    const auto Draw = [&](const std::u32string& Text, char16_t Identifier, char32_t GroupChar, size_t Variant,
+                          bool& Present, std::string& Reason) {
+        const std::optional<LineMetrics> Line = Reference(Variant);
+        const Drawing D = Locate(Text, GroupChar, Variant);
+        if (!D.Image) {
+            Reason = "no ink";
+            return false;
+        }
+        const std::vector<TRect>& Found = D.Found;
         if (Found.size() != 1) {
             Reason = Found.empty() ? "the engine finds no glyph in it (too small)"
                                    : "it comes out as " + std::to_string(Found.size()) + " glyphs";
@@ -210,6 +251,9 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
         Duplicate = {};
         Current = Identifier;
         const int Index = Ocr.AddGlyph(Identifier, Group, Rect);
+        if (Index >= 0 && Line)
+            SetPlace(*Ocr.GetGlyph(uint16_t(Index)),
+                     PlaceOnLine(Rect.Top - D.Baseline, Rect.Bottom - D.Baseline, Line->Baseline0, Line->XHeight));
         bool Counts = false;
         if (Index < 0) {
             ++Result.Duplicates;

@@ -116,6 +116,10 @@ LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Nam
         E.Height = Le16(Data, At + rec::Height.At);
         E.Width = Le16(Data, At + rec::Width.At);
         E.Size = Le32(Data, At + rec::Size.At);
+        E.YPos = Le16(Data, At + rec::YPos.At);
+        E.Reservedw1 = Le16(Data, At + rec::Reservedw1.At);
+        E.Reservedw2 = Le16(Data, At + rec::Reservedw2.At);
+        E.Reserved = Le32(Data, At + rec::Reserved.At);
         const uint32_t AspectBits = Le32(Data, At + rec::Aspect.At);
         float Aspect = 0;
         std::memcpy(&Aspect, &AspectBits, sizeof Aspect);

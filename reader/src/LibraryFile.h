@@ -21,6 +21,12 @@ struct LibraryEntry {
     uint16_t Height = 0;
     uint16_t Width = 0;
     uint32_t Size = 0;
+    // The fields the engine does not interpret (GlyphPlaces.h keeps a
+    // glyph's place on its line there).
+    uint16_t YPos = 0;
+    uint16_t Reservedw1 = 0;
+    uint16_t Reservedw2 = 0;
+    uint32_t Reserved = 0;
     size_t Offset = 0; // of the entry's 28-byte record in the file
 };
 

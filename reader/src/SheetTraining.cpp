@@ -2,6 +2,8 @@
 #include "SheetTraining.h"
 
 #include "GlyphPairs.h"
+#include "GlyphPlaces.h"
+#include "LineMetrics.h"
 #include "Training.h"
 #include "Utf.h"
 #include "jexImageIO.h"
@@ -16,6 +18,47 @@ namespace {
 std::string Quoted(const std::u32string& Word)
 {
     return "\"" + Utf32ToUtf8(Word) + "\"";
+}
+
+// Each image line's baseline and x-height, from the words paired with their
+// glyphs, for the places of the glyphs trained on it; none where it has no
+// letter on the baseline. A line of capitals or digits says nothing of its
+// x-height and takes the median of the sheet's other lines: one sheet is set
+// in one size.
+std::vector<std::optional<LineMetrics>> SheetLineMetrics(const std::vector<WordPairing>& Pairings, size_t LineCount)
+{
+    std::vector<std::vector<TRect>> Rects(LineCount);
+    std::vector<std::u16string> Characters(LineCount);
+    for (const auto& P : Pairings) {
+        const std::optional<char16_t> Pair =
+            P.Glyphs.size() == 1 && P.Text.size() == 2 ? PairCode(P.Text[0], P.Text[1]) : std::nullopt;
+        if (P.Line < 1 || size_t(P.Line) > LineCount || (!P.Matches() && !Pair))
+            continue;
+        for (size_t I = 0; I < P.Glyphs.size(); ++I) {
+            const char32_t C = Pair ? char32_t(*Pair) : P.Text[I];
+            Rects[size_t(P.Line - 1)].push_back(P.Glyphs[I]);
+            Characters[size_t(P.Line - 1)] += C <= 0xFFFF ? char16_t(C) : char16_t(0);
+        }
+    }
+    std::vector<std::optional<LineMetrics>> Lines(LineCount);
+    std::vector<double> XHeights;
+    for (size_t L = 0; L < LineCount; ++L) {
+        const auto Samples = KnownLineSamples(Rects[L], Characters[L]);
+        Lines[L] = MeasureLine(Samples);
+        if (Lines[L])
+            XHeights.push_back(Lines[L]->XHeight);
+        else
+            Lines[L] = MeasureBaseline(Samples);
+    }
+    std::sort(XHeights.begin(), XHeights.end());
+    for (auto& Line : Lines)
+        if (Line && Line->XHeight == 0.0) {
+            if (XHeights.empty())
+                Line.reset();
+            else
+                Line->XHeight = XHeights[(XHeights.size() - 1) / 2];
+        }
+    return Lines;
 }
 
 } // namespace
@@ -46,7 +89,9 @@ SheetTrainingResult TrainFromSheet(TjexOCR& Ocr, const TjexImage& Image, const s
     Ocr.SetOnDuplicateGlyph([&](rtl::TObject*, int, bool&) { ++Duplicates; });
     SheetTrainingResult R;
     auto& Skipped = R.Skipped;
-    for (const auto& P : PairWords(ImageLines, TextLines)) {
+    const auto Pairings = PairWords(ImageLines, TextLines);
+    const auto Lines = SheetLineMetrics(Pairings, ImageLines.size());
+    for (const auto& P : Pairings) {
         if (!P.LineAligned) {
             if (P.Word == 1)
                 Skipped.push_back("line " + std::to_string(P.Line) + ": its " +
@@ -88,6 +133,10 @@ SheetTrainingResult TrainFromSheet(TjexOCR& Ocr, const TjexImage& Image, const s
             NeedWidth = std::min(NeedWidth, Rect.Right - Rect.Left + 1);
             NeedHeight = std::min(NeedHeight, Rect.Bottom - Rect.Top + 1);
             const int Index = Ocr.AddGlyph(char16_t(Characters[I]), Group, Rect);
+            if (const auto& Line = Lines[size_t(P.Line - 1)]; Index >= 0 && Line)
+                SetPlace(*Ocr.GetGlyph(uint16_t(Index)),
+                         PlaceOnLine(Rect.Top, Rect.Bottom, Line->BaselineAt((Rect.Left + Rect.Right) / 2.0),
+                                     Line->XHeight));
             if (Duplicates > Before)
                 (Index >= 0 ? R.Replaced : R.Refused)++;
             else if (Index >= 0)
