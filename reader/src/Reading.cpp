@@ -16,6 +16,7 @@
 #include "PageAssembly.h"
 #include "QuoteMarks.h"
 #include "SentenceStarts.h"
+#include "SizeAndPlace.h"
 #include "Utf.h"
 #include "WorkPool.h"
 #include "WordGaps.h"
@@ -205,7 +206,8 @@ PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
         return;
     }
     bool Capitals = false, CapitalI = false, SmallL = false;
-    for (const auto& E : ParseLibrary(FLibrary, "library").Entries) {
+    const LibraryLayout Layout = ParseLibrary(FLibrary, "library");
+    for (const auto& E : Layout.Entries) {
         FMarks.Commas = FMarks.Commas || E.Identifier == u',';
         FMarks.Apostrophes = FMarks.Apostrophes || E.Identifier == u'\'';
         FMarks.Colons = FMarks.Colons || E.Identifier == u':';
@@ -218,6 +220,7 @@ PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
     const bool IWanted = Options.Chars.empty() || Options.Chars.find('I') != std::string::npos;
     FCapitalIsBar = Capitals && SmallL && !CapitalI && IWanted;
     LoadLibrary(*FOcr, FLibrary);
+    FPlaces = std::make_unique<SizeAndPlace>(FLibrary, Layout);
     FAutomatic = Options.Threshold == "auto" || (Options.Threshold.empty() && FOcr->ThresholdMethod() == TH_OTSU);
     // A library trained white on black takes its pages so, as the option does.
     FLightOnDark = Options.WhiteOnBlack || FOcr->GlyphColor() == GC_WHITE_ON_BLACK;
@@ -342,6 +345,8 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
         // The engine's strings exactly, and no cut when cutting is off.
         if (Repair && !InBands)
             RepairPoorGlyphs(*FOcr, Characters, Glyphs[I], Budget);
+        if (FOptions.Spaces != "engine" && FPlaces)
+            FPlaces->ReadAgain(*FOcr, Glyphs[I]);
         Line.Glyphs = std::move(Glyphs[I]);
         // The engine's own strings stay as they are with its own spaces.
         if (FOptions.Spaces != "engine") {

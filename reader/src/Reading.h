@@ -15,6 +15,8 @@
 
 namespace jex::reader {
 
+class SizeAndPlace;
+
 // Options that decide how an image is prepared and segmented.
 struct ImageOptions {
     std::optional<TRect> Region;   // half-open, in image pixels
@@ -125,6 +127,8 @@ private:
     MarksHeld FMarks;
     // The library reads a capital I as 'l', so sentence starts decide.
     bool FCapitalIsBar = false;
+    // Glyphs read again where their place on the line contradicts them.
+    std::unique_ptr<SizeAndPlace> FPlaces;
     // The library binarises at Otsu's level, so pages are prepared first.
     bool FAutomatic = false;
     bool FLightOnDark = false; // every region taken as light on dark

@@ -1,0 +1,203 @@
+// Glyphs read again where their place on the line contradicts their character.
+#include "SizeAndPlace.h"
+
+#include "GlyphPairs.h"
+#include "LineMetrics.h"
+#include "jexLibraryFileLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace jex::reader {
+
+namespace {
+
+// Characters whose glyph the engine reads reliably for the line's scale: no
+// twin of another size has their shape. 'c', 'o', 's', 'l', 'p', digits 0,
+// 1 and 9 and the marks are left out, as are letters whose top varies
+// across fonts ('i', 'j').
+constexpr std::u16string_view ScaleLetters = u"abdefhkmnrtABDEFGHKLMNRT2345678";
+// A glyph lower than this many x-heights tells nothing of the scale (a mark).
+constexpr double ScaleMinTop = 0.8;
+
+bool AllOf(const std::u16string& Text, bool (*Test)(char16_t))
+{
+    return !Text.empty() && std::all_of(Text.begin(), Text.end(), Test);
+}
+
+bool InScaleLetters(char16_t C)
+{
+    return ScaleLetters.find(C) != std::u16string_view::npos;
+}
+
+// A glyph's edges in pixels above the baseline, and the line's x-height.
+struct Edges {
+    double Top = 0.0;
+    double Bottom = 0.0;
+    double XHeight = 0.0;
+    // How far a place's edges lie from these: the larger of the two.
+    double From(const GlyphPlace& P) const
+    {
+        return std::max(std::abs(Top - P.Top * XHeight), std::abs(Bottom - P.Bottom * XHeight));
+    }
+};
+
+// The distance of the nearest of Places trained near the line's size, or of
+// any of them when none was.
+double Nearest(std::span<const GlyphPlace> Places, const Edges& E)
+{
+    double Near = HUGE_VAL, Any = HUGE_VAL;
+    for (const GlyphPlace& P : Places) {
+        const double D = E.From(P);
+        Any = std::min(Any, D);
+        if (P.XHeight * place::SizeFactor >= E.XHeight && P.XHeight <= E.XHeight * place::SizeFactor)
+            Near = std::min(Near, D);
+    }
+    return Near < HUGE_VAL ? Near : Any;
+}
+
+} // namespace
+
+struct SizeAndPlace::Subset {
+    TjexOCR Ocr;
+    std::vector<int32_t> MainIndex; // per glyph of Ocr, its index in the whole library
+};
+
+SizeAndPlace::SizeAndPlace(std::span<const uint8_t> Library, const LibraryLayout& Layout)
+    : FLibrary(Library.begin(), Library.end())
+{
+    std::vector<std::pair<char16_t, GlyphPlace>> Placed;
+    for (const auto& E : Layout.Entries) {
+        if (E.Size == 0)
+            continue; // the engine drops it: indices are of the glyphs it loads
+        Record R;
+        R.Character = E.Identifier;
+        R.Place = PlaceOf(E.YPos, E.Reservedw1, E.Reserved);
+        R.Offset = E.Offset;
+        R.Bytes = size_t(TjexOCR::FileRecordSize) + E.Size;
+        if (R.Place)
+            Placed.emplace_back(E.Identifier, *R.Place);
+        FRecords.push_back(R);
+    }
+    std::stable_sort(Placed.begin(), Placed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& [C, P] : Placed) {
+        if (FByCharacter.empty() || FByCharacter.back().Code != C) {
+            const std::u16string Text = Spelled(C);
+            FByCharacter.push_back(
+                {C, Text.size() > 1, AllOf(Text, SitsOnBaseline), AllOf(Text, InScaleLetters), FPlaces.size(), 0});
+        }
+        FPlaces.push_back(P);
+        ++FByCharacter.back().Count;
+    }
+}
+
+SizeAndPlace::~SizeAndPlace() = default;
+
+SizeAndPlace::Subset& SizeAndPlace::SubsetOf(const std::u16string& Keep)
+{
+    auto& Slot = FSubsets[Keep];
+    if (Slot)
+        return *Slot;
+    Slot = std::make_unique<Subset>();
+    // The library file of those glyphs: the header, then their records in order.
+    std::vector<uint8_t> Bytes(FLibrary.begin(), FLibrary.begin() + TjexOCR::FileHeaderSize);
+    for (size_t I = 0; I < FRecords.size(); ++I)
+        if (std::binary_search(Keep.begin(), Keep.end(), FRecords[I].Character)) {
+            const auto From = FLibrary.begin() + std::ptrdiff_t(FRecords[I].Offset);
+            Bytes.insert(Bytes.end(), From, From + std::ptrdiff_t(FRecords[I].Bytes));
+            Slot->MainIndex.push_back(int32_t(I));
+        }
+    const auto Count = uint32_t(Slot->MainIndex.size());
+    for (size_t B = 0; B < libfile::header::GlyphCount.Size; ++B)
+        Bytes[libfile::header::GlyphCount.At + B] = uint8_t(Count >> (8 * B));
+    LoadLibrary(Slot->Ocr, Bytes);
+    return *Slot;
+}
+
+void SizeAndPlace::ReadAgain(TjexOCR& Ocr, std::vector<GlyphResult>& Glyphs)
+{
+    const TjexImage* Image = Ocr.ImageThreshold();
+    if (FByCharacter.empty() || Glyphs.empty() || !Image)
+        return;
+    auto PlaceOfRead = [&](const GlyphResult& G) -> const GlyphPlace* {
+        if (G.GlyphIndex < 0 || size_t(G.GlyphIndex) >= FRecords.size() || !FRecords[size_t(G.GlyphIndex)].Place)
+            return nullptr;
+        return &*FRecords[size_t(G.GlyphIndex)].Place;
+    };
+    auto Find = [&](char16_t C) -> const Character* {
+        const auto It = std::lower_bound(FByCharacter.begin(), FByCharacter.end(), C,
+                                         [](const Character& E, char16_t Code) { return E.Code < Code; });
+        return It != FByCharacter.end() && It->Code == C ? &*It : nullptr;
+    };
+    auto PlacesOf = [&](const Character& C) { return std::span<const GlyphPlace>(FPlaces).subspan(C.First, C.Count); };
+
+    // The line's scale from the glyphs read most reliably, or, on a line
+    // without any, from every letter and digit read.
+    std::vector<LineSample> Samples;
+    for (const bool Reliable : {true, false}) {
+        Samples.clear();
+        bool Scaled = false;
+        for (const auto& G : Glyphs) {
+            const GlyphPlace* P = PlaceOfRead(G);
+            const Character* C = Find(G.Character);
+            if (!P || !C)
+                continue;
+            LineSample S;
+            S.Rect = G.Rect;
+            S.OnBaseline = C->OnBaseline;
+            if (P->Top >= ScaleMinTop && (!Reliable || C->Scale)) {
+                S.Top = P->Top;
+                Scaled = true;
+            }
+            Samples.push_back(S);
+        }
+        if (Scaled)
+            break;
+    }
+    const auto Line = MeasureLine(Samples);
+    if (!Line)
+        return;
+    const double Fit = std::max(place::FitPixels, place::FitShare * Line->XHeight);
+
+    for (auto& G : Glyphs) {
+        const GlyphPlace* Own = PlaceOfRead(G);
+        const Character* Read = Find(G.Character);
+        if (!Own || !Read)
+            continue;
+        const double Base = Line->BaselineAt((double(G.Rect.Left) + double(G.Rect.Right)) / 2.0);
+        const Edges E{Base - G.Rect.Top + 1.0, Base - G.Rect.Bottom, Line->XHeight};
+        const double Off = std::min(E.From(*Own), Nearest(PlacesOf(*Read), E));
+        if (Off <= Fit)
+            continue;
+        // Every character that stands where the glyph does, nearer than the
+        // one read; touching pairs only for a glyph read as one. In code
+        // order, as the subsets are keyed.
+        std::u16string Keep;
+        for (const Character& C : FByCharacter) {
+            if (C.Pair && !Read->Pair)
+                continue;
+            const double D = Nearest(PlacesOf(C), E);
+            if (D <= Fit && D < Off)
+                Keep += C.Code;
+        }
+        if (Keep.empty())
+            continue;
+        Subset& S = SubsetOf(Keep);
+        if (S.MainIndex.size() != S.Ocr.NoGlyph())
+            continue;
+        S.Ocr.SetImage(nullptr);
+        S.Ocr.SetGlyphColor(Ocr.GlyphColor());
+        // The engine reads the image and never writes it.
+        S.Ocr.SetImage(const_cast<TjexImage*>(Image));
+        float Error = 1.0f;
+        const int Index = S.Ocr.Match(Error, G.Rect);
+        S.Ocr.SetImage(nullptr);
+        if (Index < 0 || size_t(Index) >= S.MainIndex.size() || Error > G.Error + place::ErrorAllowance)
+            continue;
+        G.GlyphIndex = S.MainIndex[size_t(Index)];
+        G.Character = FRecords[size_t(G.GlyphIndex)].Character;
+        G.Error = Error;
+    }
+}
+
+} // namespace jex::reader

@@ -1,0 +1,153 @@
+// Glyphs read again by their size and place on the line: a twin of another
+// size takes the character that stands where it does, within the pixels and
+// the error the rule allows.
+#include "Fixtures.h"
+#include "LibraryFile.h"
+#include "LineGlyphs.h"
+#include "SheetTraining.h"
+#include "SizeAndPlace.h"
+
+using namespace jex;
+using namespace jex::tooltest;
+
+namespace {
+
+// The library with each glyph of Character placed as given.
+std::vector<uint8_t> Placed(const std::vector<uint8_t>& Library, char16_t Character, const reader::GlyphPlace& Place)
+{
+    TjexOCR Ocr;
+    reader::LoadLibrary(Ocr, Library);
+    for (uint16_t I = 0; I < Ocr.NoGlyph(); ++I)
+        if (Ocr.GetGlyph(I)->Identifier == Character)
+            reader::SetPlace(*Ocr.GetGlyph(I), Place);
+    return reader::LibraryBytes(Ocr);
+}
+
+// A page read with Library as the engine reads it; then, before the rule, its
+// Claim-th glyph is said to be Character with Error, and the rule reads the
+// line again. Returns the line's characters.
+struct Claim {
+    size_t Glyph = 0;
+    char16_t Character = 0;
+    float Error = 0.0f;
+};
+
+std::u16string ReadAgain(const std::vector<uint8_t>& Library, const Bitmap& Page, const std::optional<Claim>& C,
+                         float* ErrorOut = nullptr)
+{
+    TjexOCR Ocr;
+    const auto Image = LocateWith(Ocr, Library, Page);
+    std::vector<reader::GlyphResult> Glyphs;
+    Ocr.ReadText([&](const TjexReadGlyph& G) {
+        reader::GlyphResult R;
+        R.Rect = G.Rect;
+        R.GlyphIndex = G.GlyphIndex;
+        R.Error = G.Error;
+        R.Character = G.Character;
+        Glyphs.push_back(R);
+    });
+    if (C && C->Glyph < Glyphs.size()) {
+        Glyphs[C->Glyph].Character = C->Character;
+        Glyphs[C->Glyph].GlyphIndex = IndexOf(Library, C->Character);
+        Glyphs[C->Glyph].Error = C->Error;
+    }
+    reader::SizeAndPlace Rule(Library, reader::ParseLibrary(Library, "library"));
+    Rule.ReadAgain(Ocr, Glyphs);
+    Ocr.SetImage(nullptr);
+    std::u16string Out;
+    for (const auto& G : Glyphs)
+        Out += G.Character;
+    if (ErrorOut && C && C->Glyph < Glyphs.size())
+        *ErrorOut = Glyphs[C->Glyph].Error;
+    return Out;
+}
+
+} // namespace
+
+TEST(SizeAndPlace, ATwinReadAtAnotherSizeTakesTheCharacterThatStandsThere)
+{
+    // x-height 15 pixels: 'n' and 'o' 15 high, 'O' 20 and 'h' 21.
+    const auto Library = ShapeLibrary("nhoO", 1);
+    struct Case {
+        const char* What;
+        std::string Line;
+        std::optional<Claim> Said;
+        std::u16string Want;
+    };
+    const std::vector<Case> Cases = {
+        {"an o read as O", "nhonh", Claim{2, u'O', 0.0f}, u"nhonh"},
+        {"an O read as o", "nhOnh", Claim{2, u'o', 0.0f}, u"nhOnh"},
+        {"read as it stands", "nhonhO", std::nullopt, u"nhonhO"},
+        // A line without lowercase letters: its scale comes from the trained
+        // places, not from tops taken for an x-height.
+        {"capitals", "hOhO", Claim{1, u'o', 0.0f}, u"hOhO"},
+        {"capitals read right", "hOhO", std::nullopt, u"hOhO"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(ReadAgain(Library, DrawShapeLines({C.Line}, 1), C.Said), C.Want) << C.What;
+}
+
+TEST(SizeAndPlace, AnOlderLibraryWithoutPlacesReadsAsBefore)
+{
+    auto Library = ShapeLibrary("nhoO", 1);
+    TjexOCR Ocr;
+    reader::LoadLibrary(Ocr, Library);
+    for (uint16_t I = 0; I < Ocr.NoGlyph(); ++I) {
+        TjexGlyph& G = *Ocr.GetGlyph(I);
+        G.yPos = G.Reservedw1 = G.Reservedw2 = 0;
+        G.Reserved = 0;
+    }
+    Library = reader::LibraryBytes(Ocr);
+    EXPECT_EQ(ReadAgain(Library, DrawShapeLines({"nhonh"}, 1), Claim{2, u'O', 0.0f}), u"nhOnh");
+}
+
+TEST(SizeAndPlace, APixelOffStaysTwoPixelsOffMoves)
+{
+    // The 'O' said to be trained a pixel or two higher than the ring 15
+    // pixels high: rounding gives a pixel, the rule needs two. Places are
+    // kept to 1/256 of the x-height.
+    const auto Library = ShapeLibrary("nhoO", 1);
+    struct Case {
+        double Top;
+        std::u16string Want;
+    };
+    for (const auto& C : std::vector<Case>{{273 / 256.0, u"nhOnh"}, {290 / 256.0, u"nhonh"}}) {
+        const auto Moved = Placed(Library, u'O', {C.Top, 0.0, 15.0});
+        EXPECT_EQ(ReadAgain(Moved, DrawShapeLines({"nhonh"}, 1), Claim{2, u'O', 0.0f}), C.Want) << C.Top * 15;
+    }
+    // At 60 pixels to the x-height the rule allows a tenth of it: 6 pixels.
+    const auto Large = ShapeLibrary("nhoO", 4);
+    for (const auto& C : std::vector<Case>{{279 / 256.0, u"nhOnh"}, {286 / 256.0, u"nhonh"}}) {
+        const auto Moved = Placed(Large, u'O', {C.Top, 0.0, 60.0});
+        EXPECT_EQ(ReadAgain(Moved, DrawShapeLines({"nhonh"}, 4), Claim{2, u'O', 0.0f}), C.Want) << C.Top * 60;
+    }
+}
+
+TEST(SizeAndPlace, TheCharacterThatStandsThereMustMatchAboutAsWell)
+{
+    const auto Library = ShapeLibrary("nhoO", 1);
+    // The round ring against the square 'o' matches with some error; the
+    // rule allows so much more than the error of the character read.
+    float Error = 0.0f;
+    ASSERT_EQ(ReadAgain(Library, DrawShapeLines({"nh@nh"}, 1), Claim{2, u'O', 1.0f}, &Error), u"nhonh");
+    const float Allowance = reader::place::ErrorAllowance;
+    ASSERT_GT(Error, 0.01f);
+    for (const float Off : {-0.005f, 0.005f}) {
+        const std::u16string Want = Off > 0 ? u"nhonh" : u"nhOnh";
+        EXPECT_EQ(ReadAgain(Library, DrawShapeLines({"nh@nh"}, 1), Claim{2, u'O', Error - Allowance + Off}), Want)
+            << Off;
+    }
+}
+
+TEST(SizeAndPlace, ReadThroughTheTool)
+{
+    TempDir Dir;
+    const std::string Sheet = Dir.File("sheet.png"), Library = Dir.File("shapes.jxl"), Page = Dir.File("page.png");
+    WritePage(DrawShapeLines({"nhoO nhoO"}, 1), Sheet);
+    const auto T = RunTool({"train", Sheet, "--text", "nhoO nhoO", "-o", Library});
+    ASSERT_EQ(T.Status, 0) << T.Err;
+    // The round ring as high as an 'o' has the shape of the 'O'.
+    WritePage(DrawShapeLines({"nh@ hO"}, 1), Page);
+    EXPECT_EQ(RunTool({"read", "-l", Library, "--spaces", "engine", Page}).Out, "nhO hO\n");
+    EXPECT_EQ(RunTool({"read", "-l", Library, Page}).Out, "nho hO\n");
+}
