@@ -8,6 +8,7 @@
 
 #include "jexImageIO.h"
 #include "BandReading.h"
+#include "BarsInWords.h"
 #include "GlyphPairs.h"
 #include "GlyphRepair.h"
 #include "LibraryFile.h"
@@ -221,6 +222,10 @@ PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
     FCapitalIsBar = Capitals && SmallL && !CapitalI && IWanted;
     LoadLibrary(*FOcr, FLibrary);
     FPlaces = std::make_unique<SizeAndPlace>(FLibrary, Layout);
+    // An 'I' and an 'l' whose places do not tell them apart, unless --chars
+    // left one out: words decide.
+    const bool LWanted = Options.Chars.empty() || Options.Chars.find('l') != std::string::npos;
+    FBarIsBoth = CapitalI && SmallL && IWanted && LWanted && !FPlaces->TellsApart(u'I', u'l');
     FAutomatic = Options.Threshold == "auto" || (Options.Threshold.empty() && FOcr->ThresholdMethod() == TH_OTSU);
     // A library trained white on black takes its pages so, as the option does.
     FLightOnDark = Options.WhiteOnBlack || FOcr->GlyphColor() == GC_WHITE_ON_BLACK;
@@ -383,7 +388,11 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
     for (auto& Line : Page.Lines)
         for (auto& G : Line.Glyphs)
             G.Rect = TRect{G.Rect.Left / S, G.Rect.Top / S, G.Rect.Right / S, G.Rect.Bottom / S};
-    if (FOptions.Spaces == "auto" && FCapitalIsBar) {
+    // Bars whose place cannot tell 'I' from 'l': the words around them
+    // decide, every bar where the library holds both alike.
+    if (FOptions.Spaces == "auto" && FBarIsBoth)
+        LowerBarsInWords(Page.Lines);
+    if (FOptions.Spaces == "auto" && (FCapitalIsBar || FBarIsBoth)) {
         CapitaliseSentenceStarts(Page.Lines);
         CapitaliseBarsBeforeConsonants(Page.Lines);
     }

@@ -127,6 +127,8 @@ private:
     MarksHeld FMarks;
     // The library reads a capital I as 'l', so sentence starts decide.
     bool FCapitalIsBar = false;
+    // The library holds an 'I' and an 'l' that stand alike: words decide.
+    bool FBarIsBoth = false;
     // Glyphs read again where their place on the line contradicts them.
     std::unique_ptr<SizeAndPlace> FPlaces;
     // The library binarises at Otsu's level, so pages are prepared first.

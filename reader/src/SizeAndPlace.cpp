@@ -114,6 +114,43 @@ SizeAndPlace::Subset& SizeAndPlace::SubsetOf(const std::u16string& Keep)
     return *Slot;
 }
 
+bool SizeAndPlace::TellsApart(char16_t A, char16_t B) const
+{
+    auto Find = [&](char16_t C) -> std::span<const GlyphPlace> {
+        const auto It = std::lower_bound(FByCharacter.begin(), FByCharacter.end(), C,
+                                         [](const Character& E, char16_t Code) { return E.Code < Code; });
+        if (It == FByCharacter.end() || It->Code != C)
+            return {};
+        return std::span<const GlyphPlace>(FPlaces).subspan(It->First, It->Count);
+    };
+    // The median top and bottom of the places trained at x-height X.
+    auto MedianAt = [](std::span<const GlyphPlace> Places, double X, double& Top, double& Bottom) {
+        std::vector<double> Tops, Bottoms;
+        for (const GlyphPlace& P : Places)
+            if (P.XHeight == X) {
+                Tops.push_back(P.Top);
+                Bottoms.push_back(P.Bottom);
+            }
+        if (Tops.empty())
+            return false;
+        std::nth_element(Tops.begin(), Tops.begin() + std::ptrdiff_t(Tops.size() / 2), Tops.end());
+        std::nth_element(Bottoms.begin(), Bottoms.begin() + std::ptrdiff_t(Bottoms.size() / 2), Bottoms.end());
+        Top = Tops[Tops.size() / 2];
+        Bottom = Bottoms[Bottoms.size() / 2];
+        return true;
+    };
+    const auto PlacesA = Find(A), PlacesB = Find(B);
+    for (const GlyphPlace& P : PlacesA) {
+        double TopA = 0, BottomA = 0, TopB = 0, BottomB = 0;
+        if (!MedianAt(PlacesA, P.XHeight, TopA, BottomA) || !MedianAt(PlacesB, P.XHeight, TopB, BottomB))
+            continue;
+        const double Fit = std::max(place::FitPixels, place::FitShare * P.XHeight);
+        if (std::max(std::abs(TopA - TopB), std::abs(BottomA - BottomB)) * P.XHeight > Fit)
+            return true;
+    }
+    return false;
+}
+
 void SizeAndPlace::ReadAgain(TjexOCR& Ocr, std::vector<GlyphResult>& Glyphs)
 {
     const TjexImage* Image = Ocr.ImageThreshold();

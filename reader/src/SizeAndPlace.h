@@ -49,6 +49,11 @@ public:
     SizeAndPlace(const SizeAndPlace&) = delete;
     SizeAndPlace& operator=(const SizeAndPlace&) = delete;
 
+    // Whether the library's places tell A from B: at some size that both were
+    // trained at, the medians of their tops or of their bottoms lie further
+    // apart than the rule's fit. False when either holds no places.
+    bool TellsApart(char16_t A, char16_t B) const;
+
     // Reads again the glyphs of one line (rectangles in the pixels of the
     // image Ocr holds, binarised) whose place contradicts their character.
     // Ocr holds the library these were built from. A line whose baseline or

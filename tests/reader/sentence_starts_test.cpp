@@ -1,77 +1,11 @@
 // A bar the library cannot tell from 'l' read as 'I' where a sentence starts
-// or before a consonant no word starts with after 'l', on its own and through
-// jexocr read.
+// or before a consonant no word starts with after 'l', and left an 'l' after
+// an abbreviation and in commands; on its own and through jexocr read.
+#include "BarLines.h"
 #include "Fixtures.h"
 #include "SentenceStarts.h"
 
 using namespace jex::tooltest;
-
-namespace {
-
-struct Glyph {
-    char16_t Character = 0;
-    bool SpaceBefore = false;
-};
-
-struct Line {
-    std::vector<Glyph> Glyphs;
-};
-
-// Lines from text: a space marks the next glyph's word start, and a '#' a
-// touching pair of the two characters after it, which the result spells out
-// in brackets.
-std::vector<Line> Lines(const std::vector<std::u16string>& Texts)
-{
-    std::vector<Line> Out;
-    for (const auto& T : Texts) {
-        Line L;
-        bool Space = false;
-        for (size_t I = 0; I < T.size(); ++I) {
-            if (T[I] == u' ') {
-                Space = true;
-                continue;
-            }
-            char16_t C = T[I];
-            if (C == u'#' && I + 2 < T.size())
-                C = *jex::reader::PairCode(T[I + 1], T[I + 2]), I += 2;
-            L.Glyphs.push_back({C, Space});
-            Space = false;
-        }
-        Out.push_back(L);
-    }
-    return Out;
-}
-
-std::u16string Text(const std::vector<Line>& Ls)
-{
-    std::u16string S;
-    for (const auto& L : Ls) {
-        if (!S.empty())
-            S += u'|';
-        for (const auto& G : L.Glyphs) {
-            const std::u16string Spelled = jex::reader::Spelled(G.Character);
-            S += (G.SpaceBefore ? u" " : u"") + (Spelled.size() == 2 ? u"[" + Spelled + u"]" : Spelled);
-        }
-    }
-    return S;
-}
-
-struct Case {
-    std::vector<std::u16string> In;
-    std::u16string Want;
-};
-
-template <class Rule>
-void ExpectCases(const std::vector<Case>& Cases, Rule Apply)
-{
-    for (const auto& C : Cases) {
-        auto Ls = Lines(C.In);
-        Apply(Ls);
-        EXPECT_EQ(Text(Ls), C.Want) << testing::PrintToString(Text(Lines(C.In)));
-    }
-}
-
-} // namespace
 
 TEST(SentenceStarts, ABarStartingASentenceIsACapital)
 {
@@ -93,9 +27,19 @@ TEST(SentenceStarts, ABarStartingASentenceIsACapital)
         // Not followed by a lowercase letter: a code, not a word.
         {{u"end. lT2"}, u"end. lT2"},
         {{u"end. l2"}, u"end. l2"},
-        // Only the word's first glyph.
+        // Only the word's first glyph, after opening quotes or brackets.
         {{u"end. all"}, u"end. all"},
         {{u"end. xl"}, u"end. xl"},
+        {{u"end. \"lt is"}, u"end. \"It is"},
+        {{u"end. (l"}, u"end. (I"},
+        // No sentence ends after an abbreviation of letters and stops.
+        {{u"e.g. look"}, u"e.g. look"},
+        {{u"the a.m. lunch"}, u"the a.m. lunch"},
+        {{u"i.e. lines", u"U.S. law"}, u"i.e. lines|U.S. law"},
+        {{u"a Ph.D. lab"}, u"a Ph.D. lab"},
+        // One stop, or longer parts, end a sentence.
+        {{u"etc. lt"}, u"etc. It"},
+        {{u"see www.example.com. lt"}, u"see www.example.com. It"},
         {{}, u""},
     }, [](auto& Ls) { jex::reader::CapitaliseSentenceStarts(Ls); });
 }
@@ -115,8 +59,20 @@ TEST(SentenceStarts, ABarBeforeAConsonantNoWordStartsWithIsACapital)
 {
     ExpectCases({
         {{u"lt is"}, u"It is"},
-        {{u"a ln", u"lmage lf"}, u"a In|Image If"},
-        {{u"#lt #ls"}, u"[It] [Is]"},
+        {{u"lmage of lndia"}, u"Image of India"},
+        {{u"#lt is", u"#ls it"}, u"[It] is|[Is] it"},
+        // Mid-sentence "in", "is", "it" and "if" have a dotted 'i': a bar in a
+        // word of two letters within a line is an 'l'.
+        {{u"a ln", u"lmage lf"}, u"a ln|Image lf"},
+        {{u"type ls to list"}, u"type ls to list"},
+        {{u"#lt #ls"}, u"[It] [ls]"},
+        // Commands with options, or after a shell prompt, keep their 'l'.
+        {{u"ls -l"}, u"ls -l"},
+        {{u"ln -s a b"}, u"ln -s a b"},
+        {{u"lsblk --all"}, u"lsblk --all"},
+        {{u"$ ls -l /var/log", u"$ lsof"}, u"$ ls -l /var/log|$ lsof"},
+        // A word that only looks like an option does not.
+        {{u"lt -"}, u"It -"},
         // 'l' before a vowel, 'y', 'l' or 'b' starts words ("like", "lbs").
         {{u"la ly ll lbs"}, u"la ly ll lbs"},
         {{u"#la"}, u"[la]"},

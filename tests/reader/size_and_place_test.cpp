@@ -139,6 +139,18 @@ TEST(SizeAndPlace, TheCharacterThatStandsThereMustMatchAboutAsWell)
     }
 }
 
+TEST(SizeAndPlace, TellsApartWhatStandsFurtherApartThanItsFit)
+{
+    // 'n' and 'o' 15 pixels high, 'O' 20 and 'h' 21; '.' trained by none.
+    const auto Library = ShapeLibrary("nhoO", 1);
+    const reader::SizeAndPlace Rule(Library, reader::ParseLibrary(Library, "library"));
+    EXPECT_TRUE(Rule.TellsApart(u'n', u'h'));
+    EXPECT_TRUE(Rule.TellsApart(u'O', u'o'));
+    EXPECT_FALSE(Rule.TellsApart(u'n', u'o'));
+    EXPECT_FALSE(Rule.TellsApart(u'h', u'O'));
+    EXPECT_FALSE(Rule.TellsApart(u'n', u'.'));
+}
+
 TEST(SizeAndPlace, ReadThroughTheTool)
 {
     TempDir Dir;
