@@ -12,24 +12,61 @@ namespace jex::reader {
 
 namespace {
 
-// A band's own engine, set as Ocr is for reading its page.
-std::unique_ptr<TjexOCR> BandEngine(const TjexOCR& Ocr, std::span<const uint8_t> Library)
+// A thread's band engine, kept from page to page: loading a large library
+// costs as much as reading many lines. It is loaded again for another
+// library (its bytes compared) and once its result strings, which only
+// loading empties, pile up.
+struct KeptEngine {
+    std::vector<uint8_t> Library;
+    std::unique_ptr<TjexOCR> Ocr;
+    int64_t Strings = 0; // its result strings so far
+};
+constexpr int64_t MaxKeptStrings = 20000;
+
+// This thread's band engine, set as Ocr is for reading its page.
+KeptEngine& BandEngine(const TjexOCR& Ocr, std::span<const uint8_t> Library)
 {
-    auto E = std::make_unique<TjexOCR>();
-    LoadLibrary(*E, Library);
-    E->SetAddSpaces(Ocr.AddSpaces());
-    E->SetBreakCost(Ocr.CutLargeGlyphs());
-    E->SetGlyphMinHeight(Ocr.GlyphMinHeight());
-    E->SetGlyphMinWidth(Ocr.GlyphMinWidth());
-    E->SetGlyphMaxHeight(Ocr.GlyphMaxHeight());
-    E->SetGlyphMaxWidth(Ocr.GlyphMaxWidth());
-    E->SetUseAspect(Ocr.UseAspectRatio());
-    E->SetMatchMethod(Ocr.MatchMethod());
-    E->SetGlyphColor(Ocr.GlyphColor());
+    thread_local KeptEngine Kept;
+    if (!Kept.Ocr || Kept.Strings > MaxKeptStrings ||
+        !std::equal(Library.begin(), Library.end(), Kept.Library.begin(), Kept.Library.end())) {
+        Kept.Ocr.reset();
+        Kept.Library.assign(Library.begin(), Library.end());
+        auto E = std::make_unique<TjexOCR>();
+        LoadLibrary(*E, Library);
+        Kept.Ocr = std::move(E);
+        Kept.Strings = 0;
+    }
+    TjexOCR& E = *Kept.Ocr;
+    E.SetImage(nullptr);
+    E.SetAddSpaces(Ocr.AddSpaces());
+    E.SetBreakCost(Ocr.CutLargeGlyphs());
+    E.SetGlyphMinHeight(Ocr.GlyphMinHeight());
+    E.SetGlyphMinWidth(Ocr.GlyphMinWidth());
+    E.SetGlyphMaxHeight(Ocr.GlyphMaxHeight());
+    E.SetGlyphMaxWidth(Ocr.GlyphMaxWidth());
+    E.SetUseAspect(Ocr.UseAspectRatio());
+    E.SetMatchMethod(Ocr.MatchMethod());
+    E.SetGlyphColor(Ocr.GlyphColor());
     // The engine reads the image and never writes it.
-    E->SetImage(const_cast<TjexImage*>(Ocr.ImageThreshold()));
-    return E;
+    E.SetImage(const_cast<TjexImage*>(Ocr.ImageThreshold()));
+    return Kept;
 }
+
+// Lets go of the page's image (and the lines copied from it) once the
+// thread's bands are read; an engine that a failure left halfway through a
+// walk, its strings uncounted, goes too.
+struct ReleaseImage {
+    KeptEngine* Kept = nullptr;
+    bool Done = false;
+    ~ReleaseImage()
+    {
+        if (!Kept || !Kept->Ocr)
+            return;
+        Kept->Ocr->SetImage(nullptr);
+        if (!Done)
+            Kept->Ocr.reset();
+    }
+};
 
 // What a band's walk gave: its result strings' glyphs, counted from the
 // first string of its pass, and per line the repair's outcome.
@@ -74,12 +111,15 @@ bool ReadInBands(TjexOCR& Ocr, std::span<const uint8_t> Library, const std::vect
     }
     std::atomic<size_t> Next{0};
     Pool.ForEach(std::min<size_t>(Threads, Bands.size()), [&](size_t) {
-        std::unique_ptr<TjexOCR> Engine;
-        int64_t Strings = 0; // the engine's result strings so far
+        ReleaseImage Release;
+        TjexOCR* Engine = nullptr;
         for (size_t B = Next++; B < Bands.size(); B = Next++) {
             Band& Bd = Bands[B];
-            if (!Engine)
-                Engine = BandEngine(Ocr, Library);
+            if (!Engine) {
+                Release.Kept = &BandEngine(Ocr, Library);
+                Engine = Release.Kept->Ocr.get();
+            }
+            int64_t& Strings = Release.Kept->Strings;
             Engine->CopyLines(Ocr, Bd.First, Bd.Count);
             int64_t Last = -1;
             Engine->ReadText([&](const TjexReadGlyph& G) {
@@ -112,6 +152,7 @@ bool ReadInBands(TjexOCR& Ocr, std::span<const uint8_t> Library, const std::vect
                 Bd.Spent.push_back(Before - Budget);
             }
         }
+        Release.Done = true;
     });
 
     // The walk over the whole page starts with an empty string unless its

@@ -1,7 +1,8 @@
 // A page read in bands of lines on several threads gives exactly what one
 // thread gives: text that reads well, text the library reads poorly (many
 // glyphs repaired), a page of noise whose repair runs out of its budget, and
-// a page whose first lines hold nothing the walk takes. And the pool that
+// a page whose first lines hold nothing the walk takes; with the threads'
+// band engines kept from one page and library to the next. And the pool that
 // the bands and the files share: every index once, failures passed on, and
 // no helper where the slots fill the limit.
 #include "BandReading.h"
@@ -141,18 +142,22 @@ TEST(BandReading, SameAsOneThreadOnEveryKindOfPage)
         {"no spaces", TextPage("DejaVu Serif", 12, 20), "none"},
         {"no cuts", TextPage("DejaVu Serif", 12, 20), "auto", true},
     };
-    for (const Case& C : Cases) {
-        SCOPED_TRACE(C.What);
-        ReadOptions O;
-        O.Spaces = C.Spaces;
-        O.NoCut = C.NoCut;
-        if (C.Threshold >= 0)
-            O.Threshold = std::to_string(C.Threshold);
-        const PageResult One = ReadOn(1, Builtin, O, *C.Page);
-        ASSERT_FALSE(One.Lines.empty());
-        for (const size_t Threads : {2, 5})
-            ExpectSame(One, ReadOn(Threads, Builtin, O, *C.Page));
-    }
+    // The threads keep their band engines from page to page: another
+    // library, and other options, on the same threads read as one thread.
+    const auto Fewer = LimitToChars(Builtin, "aeinorstTHE.,", "built-in");
+    for (const auto* Library : {&Builtin, &Fewer, &Builtin})
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(C.What);
+            ReadOptions O;
+            O.Spaces = C.Spaces;
+            O.NoCut = C.NoCut;
+            if (C.Threshold >= 0)
+                O.Threshold = std::to_string(C.Threshold);
+            const PageResult One = ReadOn(1, *Library, O, *C.Page);
+            ASSERT_FALSE(One.Lines.empty());
+            for (const size_t Threads : {2, 5})
+                ExpectSame(One, ReadOn(Threads, *Library, O, *C.Page));
+        }
 }
 
 TEST(BandReading, OnlyWhereThePoolAndThePageAllowIt)
