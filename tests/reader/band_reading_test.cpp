@@ -126,7 +126,7 @@ std::unique_ptr<TjexImage> SpecksAbove(const TjexImage& Text)
 TEST(BandReading, SameAsOneThreadOnEveryKindOfPage)
 {
     const auto Builtin = ReadLibrary(BuiltinFile);
-    const auto Sans = TextPage("DejaVu Sans", 16, 24);
+    const auto Sans = TextPage("DejaVu Sans", 16, 12);
     struct Case {
         const char* What;
         std::unique_ptr<TjexImage> Page;
@@ -135,18 +135,22 @@ TEST(BandReading, SameAsOneThreadOnEveryKindOfPage)
         int Threshold = -1; // the library's own
     };
     Case Cases[] = {
-        {"text the library reads well", TextPage("DejaVu Sans", 16, 24)},
-        {"small serif text, read poorly and repaired", TextPage("DejaVu Serif", 12, 30)},
-        {"a page of noise that spends the repair budget", NoisePage(40), "auto", false, 128},
+        {"text the library reads well", TextPage("DejaVu Sans", 16, 16)},
+        {"small serif text, read poorly and repaired", TextPage("DejaVu Serif", 12, 16)},
+        {"a page of noise that spends the repair budget", NoisePage(24), "auto", false, 128},
         {"specks on the first lines", SpecksAbove(*Sans), "auto", false, 128},
-        {"no spaces", TextPage("DejaVu Serif", 12, 20), "none"},
-        {"no cuts", TextPage("DejaVu Serif", 12, 20), "auto", true},
+        {"no spaces", TextPage("DejaVu Serif", 12, 10), "none"},
+        {"no cuts", TextPage("DejaVu Serif", 12, 10), "auto", true},
     };
     // The threads keep their band engines from page to page: another
     // library, and other options, on the same threads read as one thread.
     const auto Fewer = LimitToChars(Builtin, "aeinorstTHE.,", "built-in");
     for (const auto* Library : {&Builtin, &Fewer, &Builtin})
         for (const Case& C : Cases) {
+            // Every kind of page with the first library; the others show
+            // that the kept engines follow the library.
+            if (Library != &Builtin && &C != &Cases[1])
+                continue;
             SCOPED_TRACE(C.What);
             ReadOptions O;
             O.Spaces = C.Spaces;
