@@ -9,21 +9,7 @@ namespace jex::reader {
 
 namespace {
 
-// Each part costs as much as this share of the run's height in columns
-// matched with error 1: a cut must pay, in proportion to the text's size, or
-// the joints between letters come out as glyphs of their own.
-constexpr double PartCostShare = 0.15;
-// The parts must halve the glyphs' summed error.
-constexpr double Gain = 0.5;
-// Wider runs are left alone: the search grows with the square of the width.
-constexpr int32_t MaxRunWidth = 96;
-// No part is wider than this many times the run's height: a glyph or a
-// touching pair ("rm" is 2.6 times as wide as high) never is.
-constexpr int32_t MaxPartWidthShare = 3;
-// Longer runs of side by side glyphs are not joined: a cut leaves at most a
-// few parts of one glyph, and a run of text that touches throughout is the
-// cutting search's to read.
-constexpr size_t MaxJoined = 8;
+using namespace repair;
 
 struct ColumnInk {
     int32_t Top = std::numeric_limits<int32_t>::max();

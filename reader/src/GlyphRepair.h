@@ -6,19 +6,16 @@
 #pragma once
 
 #include "Reading.h"
+#include "Tuning.h"
 
 #include <vector>
 
 namespace jex::reader {
 
-// Glyphs matched worse than this are read again.
-inline constexpr float PoorError = 0.1f;
-// Matches a page may spend on reading poor glyphs again: RepairBudget, and
-// RepairBudgetPerGlyph more for each glyph read. Text spends about one per
-// glyph; on a page of noise every glyph is poor, and matching a part of one
-// costs far more than reading a glyph, so the bound grows with the page.
-inline constexpr int64_t RepairBudget = 1000;
-inline constexpr int64_t RepairBudgetPerGlyph = 6;
+// The rule's constants are in Tuning.h.
+using repair::PoorError;
+using repair::RepairBudget;
+using repair::RepairBudgetPerGlyph;
 
 // Reads again the poor glyphs of one line (rectangles in the engine's
 // pixels). First, glyphs side by side that hold a poor one, as the engine's

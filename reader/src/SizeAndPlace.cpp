@@ -12,14 +12,6 @@ namespace jex::reader {
 
 namespace {
 
-// Characters whose glyph the engine reads reliably for the line's scale: no
-// twin of another size has their shape. 'c', 'o', 's', 'l', 'p', digits 0,
-// 1 and 9 and the marks are left out, as are letters whose top varies
-// across fonts ('i', 'j').
-constexpr std::u16string_view ScaleLetters = u"abdefhkmnrtABDEFGHKLMNRT2345678";
-// A glyph lower than this many x-heights tells nothing of the scale (a mark).
-constexpr double ScaleMinTop = 0.8;
-
 bool AllOf(const std::u16string& Text, bool (*Test)(char16_t))
 {
     return !Text.empty() && std::all_of(Text.begin(), Text.end(), Test);
@@ -27,7 +19,7 @@ bool AllOf(const std::u16string& Text, bool (*Test)(char16_t))
 
 bool InScaleLetters(char16_t C)
 {
-    return ScaleLetters.find(C) != std::u16string_view::npos;
+    return place::ScaleLetters.find(C) != std::u16string_view::npos;
 }
 
 // A glyph's edges in pixels above the baseline, and the line's x-height.
@@ -182,7 +174,7 @@ void SizeAndPlace::ReadAgain(TjexOCR& Ocr, std::vector<GlyphResult>& Glyphs)
             LineSample S;
             S.Rect = G.Rect;
             S.OnBaseline = C->OnBaseline;
-            if (P->Top >= ScaleMinTop && (!Reliable || C->Scale)) {
+            if (P->Top >= place::ScaleMinTop && (!Reliable || C->Scale)) {
                 S.Top = P->Top;
                 Scaled = true;
             }

@@ -11,6 +11,7 @@
 #include "GlyphPlaces.h"
 #include "LibraryFile.h"
 #include "Reading.h"
+#include "Tuning.h"
 
 #include "jexOCR.h"
 
@@ -23,23 +24,6 @@
 #include <vector>
 
 namespace jex::reader {
-
-// The read rule's constants; Tuning.h says where their values come from.
-namespace place {
-// A character stands where a glyph is when its trained edges lie within this
-// many pixels of the glyph's, or this share of the line's x-height where
-// that is more.
-inline constexpr double FitPixels = 1.5;
-inline constexpr double FitShare = 0.1;
-// The character matched among those that stand there replaces the one read
-// when its error is at most this much above.
-inline constexpr float ErrorAllowance = 0.15f;
-// Trained places count for a line when they were measured at an x-height
-// within this factor of the line's, so that a library of several sizes
-// gives each line the roundings of its own size; other places count only
-// for a character trained at no size near it.
-inline constexpr double SizeFactor = 1.25;
-} // namespace place
 
 class SizeAndPlace {
 public:

@@ -1,0 +1,192 @@
+// The constants of the read rules, grouped by rule, each with where its value
+// comes from: a typographic fact, a bound of a format or of another stage, a
+// figure measured on the accuracy benchmark's tuning set (bench/accuracy/run
+// --set tuning, jexocr-font unless said), or a bound on cost. A constant that
+// a small case can hold is held by a test at its boundary; a tuning optimum
+// that no small case shows says what its neighbours measured instead.
+//
+// Kept beside their own stage, as they are tuned with it: the word
+// confidence model's fitted weights (WordConfidence.cpp, written there by
+// bench/accuracy/calibrate), the page preparation's thresholds (TextRegions.h,
+// Deskew.h, ScanNoise.h) and the enlargement of small lines (Reading.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace jex::reader {
+
+// Poor glyphs read again by cutting them into trained glyphs (GlyphRepair.h).
+namespace repair {
+// Glyphs matched worse than this are read again. Clean text in its own
+// font's library matches at most a tenth of the pattern's cells off; the
+// glyphs of joined letters match far worse.
+inline constexpr float PoorError = 0.1f;
+// Matches a page may spend on reading poor glyphs again: RepairBudget, and
+// RepairBudgetPerGlyph more for each glyph read. Text spends about one per
+// glyph; on a page of noise every glyph is poor, and matching a part of one
+// costs far more than reading a glyph, so the bound grows with the page (a
+// bound on cost: a page of noise costs at most some eight readings of it).
+inline constexpr int64_t RepairBudget = 1000;
+inline constexpr int64_t RepairBudgetPerGlyph = 6;
+// Each part costs as much as this share of the run's height in columns
+// matched with error 1: a cut must pay, in proportion to the text's size, or
+// the joints between letters come out as glyphs of their own.
+inline constexpr double PartCostShare = 0.15;
+// The parts must halve the glyphs' summed error: a cutting that gains less
+// is as likely a misreading of a glyph that is whole.
+inline constexpr double Gain = 0.5;
+// Wider runs are left alone: the search grows with the square of the width
+// (a bound on cost; three letters of 32 pixel text are some 60 columns).
+inline constexpr int32_t MaxRunWidth = 96;
+// No part is wider than this many times the run's height: a glyph or a
+// touching pair ("rm" is 2.6 times as wide as high) never is.
+inline constexpr int32_t MaxPartWidthShare = 3;
+// Longer runs of side by side glyphs are not joined: a cut leaves at most a
+// few parts of one glyph, and a run of text that touches throughout is the
+// cutting search's to read.
+inline constexpr size_t MaxJoined = 8;
+} // namespace repair
+
+// Word gaps from a line's own gaps (WordGaps.h), as shares of the line's
+// height.
+namespace wordgaps {
+// Without a clear second cluster, gaps of at least 2/5 of the line height
+// part words ("a b c", a line of two glyphs). The gap beside a narrow letter
+// (an r, an i) reaches a third of the height in a proportional font, so this
+// stays above it; a space is a quarter to a third of an em, and the line's
+// box is about an em high.
+inline constexpr int32_t WideNum = 2, WideDen = 5;
+// A second cluster is clear when its narrowest gap is at least a fifth of
+// the height, clears the widest letter gap by a sixteenth of the height (at
+// least a column: at 14 pixels letter gaps reach 3 and word gaps start at
+// 4), and the means of the two clusters lie a fifth of the height apart: the
+// one wide gap beside the r of "comparing" (means 2.7 apart at 15 pixels)
+// parts no word, the word gaps of a 32-pixel line (10 to 17 columns against
+// letter gaps up to 6) do.
+inline constexpr int32_t MinWordNum = 1, MinWordDen = 5;
+inline constexpr int32_t ClearDen = 16;
+inline constexpr int32_t ApartNum = 1, ApartDen = 5;
+} // namespace wordgaps
+
+// The blank between glyphs as a reader sees it (LineGaps.h).
+namespace linegaps {
+// Tabular figures: the 1s of a page count as narrower than its other digits
+// from this many columns on. A proportional font's digits differ by a column
+// of rounding; a tabular 1 is some 2 to 4 columns narrower at 12 to 32 px.
+inline constexpr double TabularOneMinNarrower = 2.0;
+// Neighbours closer than this many times the median centre distance stand in
+// one word, and a glyph at most this many times the median width fills one
+// cell: a word gap adds a space's width (about half a cell) to the distance.
+inline constexpr double InWordDistance = 1.5;
+// Centre distances in one word may spread by this share of their median
+// (median absolute deviation): pages in a monospaced font spread by 4 to
+// 7 %, in proportional fonts by 14 to 22 % (measured on the tuning set).
+inline constexpr double MonospaceSpread = 0.1;
+// And glyphs under 0.6 times the median width stand as far from their
+// neighbours as wide glyphs do (median centre distances), where in
+// proportional fonts they stand 0.72 to 0.94 times as far (measured on the
+// tuning set).
+inline constexpr double NarrowShare = 0.6, NarrowDistance = 0.97;
+// Fewer neighbours than these tell nothing: a line or two of text.
+inline constexpr size_t MonospaceMinPairs = 20, MonospaceMinNarrowPairs = 8;
+} // namespace linegaps
+
+// A line's baseline and x-height (LineMetrics.h).
+namespace metrics {
+// A page turned by more than 5 degrees (tan 5 degrees = 0.0875) is not read
+// as text lines, so a steeper fit is a fit of noise: the bound of the page
+// preparation's deskew (MaxSkew).
+inline constexpr double MaxSlope = 0.0875;
+// A slope is taken only from glyphs this many line heights apart: two
+// neighbours a row apart would otherwise tilt the line (a row over three
+// heights is at most a degree or so at 16 px).
+inline constexpr double SlopeSpan = 3.0;
+// Pairs of at most this many glyphs, spread over the line: the slope's cost
+// stays bounded on a line of noise (a bound on cost, 276 pairs); and at
+// least this many for a slope, as a few round letters a row lower tilt a
+// short line.
+inline constexpr size_t MaxSlopeGlyphs = 24, MinSlopeGlyphs = 6;
+} // namespace metrics
+
+// Glyphs read again where their place contradicts their character
+// (SizeAndPlace.h).
+namespace place {
+// A character stands where a glyph is when its trained edges lie within this
+// many pixels of the glyph's, or this share of the line's x-height where
+// that is more: a pixel of rounding either way and half a pixel of the
+// baseline's fit, and at large sizes a tenth of the x-height, under the
+// difference of an 'o' and an 'O' (some 0.4 x-height).
+inline constexpr double FitPixels = 1.5;
+inline constexpr double FitShare = 0.1;
+// The character matched among those that stand there replaces the one read
+// when its error is at most this much above: an 'o' read as its capital
+// twin matches both shapes almost alike, while a glyph of another shape
+// misses by a quarter of the pattern or more.
+inline constexpr float ErrorAllowance = 0.15f;
+// Trained places count for a line when they were measured at an x-height
+// within this factor of the line's, so that a library of several sizes
+// gives each line the roundings of its own size; other places count only
+// for a character trained at no size near it. The font set's size bands
+// are some 1.2 to 1.3 apart.
+inline constexpr double SizeFactor = 1.25;
+// Characters whose glyph the engine reads reliably for the line's scale: no
+// twin of another size has their shape. 'c', 'o', 's', 'l', 'p', digits 0,
+// 1 and 9 and the marks are left out, as are letters whose top varies
+// across fonts ('i', 'j'): a typographic fact of the Latin alphabet.
+inline constexpr std::u16string_view ScaleLetters = u"abdefhkmnrtABDEFGHKLMNRT2345678";
+// A glyph lower than this many x-heights tells nothing of the scale: a mark
+// (a hyphen or a full stop) is well under it, every letter of ScaleLetters
+// at least an x-height.
+inline constexpr double ScaleMinTop = 0.8;
+} // namespace place
+
+// Marks by their height on the line (MarkHeights.h).
+namespace marks {
+// A line's baseline is the row that more letters and digits end on than any
+// other, and at least this many: two may be a descender's pair.
+inline constexpr size_t BaselineMinGlyphs = 3;
+} // namespace marks
+
+// Two single quotes joined into a double one (QuoteMarks.h).
+namespace quotes {
+// The strokes of a double quote stand no further apart than this many times
+// their height: in the common fonts the gap is under the strokes' height,
+// while quotes around a space stand a space (a third of an em) apart.
+inline constexpr int64_t MaxGapPerHeight = 1;
+} // namespace quotes
+
+// A bar that cannot be told from 'l' read as 'I' by its words
+// (SentenceStarts.h, BarsInWords.h): facts of English and the languages
+// written like it.
+namespace bars {
+// Letters that no word starts with after an 'l'; 'l' before a vowel, 'y',
+// 'l', 'b' ("lbs"), 'h' or 'w' (names: "Lhasa", "Lwów") or 'k' or 'p'
+// (loanwords) may start one, so those are left out.
+inline constexpr std::u16string_view NotAfterL = u"cdfgmnrstv";
+// Vowels that a capital I hardly starts a word before ("Iowa", "Iago", "Ian"
+// are the rare ones; "Ieft", "Iook", "Iunch" are an 'l' misread); not 'i',
+// as "Ii" hardly occurs either way.
+inline constexpr std::u16string_view VowelsAfterSmallBar = u"aeou";
+// An abbreviation of letters and stops has at most this many letters
+// between its stops ("e.g.", "a.m.", "Ph.D."), and at least this many stops;
+// "etc." and "www.example.com." end sentences.
+inline constexpr size_t AbbreviationMaxLetters = 2, AbbreviationMinStops = 2;
+// A bar word of this many letters within a line is an 'l': mid-sentence
+// "in", "is", "it" and "if" have a dotted 'i'.
+inline constexpr size_t DottedWordLength = 2;
+} // namespace bars
+
+// Paragraphs by the room between lines (Paragraphs.h).
+namespace paragraphs {
+// A gap of at least this share of the typical line's height starts a
+// paragraph: a blank line is a whole line's height, single spacing leaves
+// well under half of one.
+inline constexpr double ParagraphGap = 0.75;
+// And at least this many times the typical gap, and this many pixels more
+// (rounding of a gap of 0 or 1): double-spaced text parts no paragraphs.
+inline constexpr int32_t GapFactor = 2, GapSlack = 2;
+} // namespace paragraphs
+
+} // namespace jex::reader
