@@ -1,6 +1,7 @@
 #include "LineGaps.h"
 
 #include "GlyphPairs.h"
+#include "Tuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,7 @@ double TabularOneRoom(const std::vector<int32_t>& OneWidths, const std::vector<i
     if (OneWidths.empty() || DigitWidths.empty())
         return 0.0;
     const double Narrower = Median(DigitWidths) - Median(OneWidths);
-    return Narrower >= 2.0 ? Narrower / 2.0 : 0.0;
+    return Narrower >= linegaps::TabularOneMinNarrower ? Narrower / 2.0 : 0.0;
 }
 
 void DiscountTabularOnes(std::vector<int32_t>& Gaps, std::u16string_view Characters, double Room)
@@ -93,16 +94,7 @@ void DiscountTabularOnes(std::vector<int32_t>& Gaps, std::u16string_view Charact
 
 namespace {
 
-// Centre distances in one word may spread by this share of their median
-// (median absolute deviation): pages in a monospaced font spread by 4 to
-// 7 %, in proportional fonts by 14 to 22 %.
-constexpr double MonospaceSpread = 0.1;
-// And glyphs under 0.6 times the median width stand as far from their
-// neighbours as wide glyphs do (median centre distances), where in
-// proportional fonts they stand 0.72 to 0.94 times as far.
-constexpr double NarrowShare = 0.6, NarrowDistance = 0.97;
-// Fewer neighbours than these tell nothing.
-constexpr size_t MonospaceMinPairs = 20, MonospaceMinNarrowPairs = 8;
+using namespace linegaps;
 
 double InkWidth(const GlyphColumns& C)
 {
@@ -135,13 +127,13 @@ double MonospaceWidth(const std::vector<std::vector<GlyphColumns>>& Lines)
     for (const auto& Line : Lines)
         for (size_t I = 1; I < Line.size(); ++I) {
             const double D = CentreDistance(Line[I - 1], Line[I]);
-            if (!(D < 1.5 * Typical))
+            if (!(D < InWordDistance * Typical))
                 continue;
             InWords.push_back(D);
             const double A = InkWidth(Line[I - 1]), B = InkWidth(Line[I]);
             if (A < NarrowShare * Width || B < NarrowShare * Width)
                 Narrow.push_back(D);
-            else if (A <= 1.5 * Width && B <= 1.5 * Width)
+            else if (A <= InWordDistance * Width && B <= InWordDistance * Width)
                 Wide.push_back(D);
         }
     if (InWords.size() < MonospaceMinPairs || Narrow.size() < MonospaceMinNarrowPairs ||

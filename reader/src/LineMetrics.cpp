@@ -2,6 +2,7 @@
 #include "LineMetrics.h"
 
 #include "GlyphPairs.h"
+#include "Tuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,15 +11,7 @@ namespace jex::reader {
 
 namespace {
 
-// A page turned by more than this (5 degrees) is not read as text lines, so
-// a steeper fit is a fit of noise.
-constexpr double MaxSlope = 0.0875;
-// A slope is taken only from glyphs this many line heights apart: two
-// neighbours a row apart would otherwise tilt the line.
-constexpr double SlopeSpan = 3.0;
-// Pairs of at most this many glyphs, spread over the line: the slope's cost
-// stays bounded on a line of noise; and at least this many for a slope.
-constexpr size_t MaxSlopeGlyphs = 24, MinSlopeGlyphs = 6;
+using namespace metrics;
 
 double Median(std::vector<double> V)
 {

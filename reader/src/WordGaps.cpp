@@ -2,27 +2,15 @@
 // gaps, with the line's height deciding when a split is real.
 #include "WordGaps.h"
 
+#include "Tuning.h"
+
 #include <algorithm>
 
 namespace jex::reader {
 
 namespace {
 
-// Without a clear second cluster, gaps of at least this share of the line
-// height part words ("a b c", a line of two glyphs). The gap beside a narrow
-// letter (an r, an i) reaches a third of the height in a proportional font,
-// so this stays above it.
-constexpr int32_t WideNum = 2, WideDen = 5;
-// A second cluster is clear when its narrowest gap is at least a fifth of
-// the height, clears the widest letter gap by a sixteenth of the height (at
-// least a column: at 14 pixels letter gaps reach 3 and word gaps start at
-// 4), and the means of the two clusters lie a fifth of the height apart: the
-// one wide gap beside the r of "comparing" (means 2.7 apart at 15 pixels)
-// parts no word, the word gaps of a 32-pixel line (10 to 17 columns against
-// letter gaps up to 6) do.
-constexpr int32_t MinWordNum = 1, MinWordDen = 5;
-constexpr int32_t ClearDen = 16;
-constexpr int32_t ApartNum = 1, ApartDen = 5;
+using namespace wordgaps;
 
 int32_t Share(int32_t Height, int32_t Num, int32_t Den)
 {
