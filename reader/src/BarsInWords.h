@@ -10,6 +10,7 @@
 
 #include "GlyphPairs.h"
 #include "SentenceStarts.h"
+#include "Tuning.h"
 
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ namespace jex::reader {
 template <class Line>
 void LowerBarsInWords(std::vector<Line>& Lines)
 {
-    constexpr std::u16string_view Vowels = u"aeou";
+    constexpr std::u16string_view Vowels = bars::VowelsAfterSmallBar;
     auto Lower = [](char16_t C) { return C >= u'a' && C <= u'z'; };
     const std::u16string None;
     for (auto& L : Lines) {

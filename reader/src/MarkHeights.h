@@ -5,6 +5,8 @@
 // semicolon reaches below the baseline.
 #pragma once
 
+#include "Tuning.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -21,7 +23,7 @@ inline bool IsLetterOrDigit(char16_t C)
 } // namespace detail
 
 // The row that most letters and digits of a line end on, their baseline; -1
-// when fewer than three of them agree on one.
+// when fewer than marks::BaselineMinGlyphs of them agree on one.
 template <class Glyph>
 int64_t Baseline(const std::vector<Glyph>& Glyphs)
 {
@@ -31,7 +33,7 @@ int64_t Baseline(const std::vector<Glyph>& Glyphs)
             Bottoms.push_back(G.Rect.Bottom);
     std::sort(Bottoms.begin(), Bottoms.end());
     int64_t Best = -1;
-    size_t BestCount = 2;
+    size_t BestCount = marks::BaselineMinGlyphs - 1;
     for (size_t I = 0; I < Bottoms.size();) {
         size_t J = I;
         while (J < Bottoms.size() && Bottoms[J] == Bottoms[I])

@@ -41,7 +41,7 @@ std::vector<int32_t> NumberParagraphs(const std::vector<std::optional<rtl::TRect
     for (const auto& L : Lines) {
         if (L) {
             const int32_t Room = Previous ? L->Top - Previous->Bottom - 1 : 0;
-            if (Previous && Room >= ParagraphGap * Height && Room >= 2 * Gap + 2)
+            if (Previous && Room >= ParagraphGap * Height && Room >= paragraphs::GapFactor * Gap + paragraphs::GapSlack)
                 ++Number;
             Previous = &*L;
         }

@@ -2,6 +2,7 @@
 // lines starts a new paragraph, as a reader sees it.
 #pragma once
 
+#include "Tuning.h"
 #include "rtl/Types.h"
 
 #include <cstdint>
@@ -18,6 +19,6 @@ namespace jex::reader {
 // double-spaced text.
 std::vector<int32_t> NumberParagraphs(const std::vector<std::optional<rtl::TRect>>& Lines);
 
-inline constexpr double ParagraphGap = 0.75;
+using paragraphs::ParagraphGap;
 
 } // namespace jex::reader

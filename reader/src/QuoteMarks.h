@@ -2,6 +2,8 @@
 // as a single quote: join such pairs back into one character.
 #pragma once
 
+#include "Tuning.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -20,7 +22,7 @@ bool IsPairOfMarks(const Glyph& A, const Glyph& B)
         std::max(int64_t(A.Rect.Bottom) - A.Rect.Top, int64_t(B.Rect.Bottom) - B.Rect.Top) + 1;
     // Both strokes hang from the same height: their rows overlap.
     const bool SideBySide = A.Rect.Top <= B.Rect.Bottom && B.Rect.Top <= A.Rect.Bottom;
-    return SideBySide && Gap >= 0 && Gap <= Tall;
+    return SideBySide && Gap >= 0 && Gap <= Tall * quotes::MaxGapPerHeight;
 }
 
 } // namespace detail

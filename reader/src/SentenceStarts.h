@@ -6,6 +6,7 @@
 #pragma once
 
 #include "GlyphPairs.h"
+#include "Tuning.h"
 
 #include <cstdint>
 #include <string>
@@ -30,7 +31,7 @@ inline bool IsDottedAbbreviation(std::u16string_view Word)
     size_t Stops = 0, Letters = 0;
     for (const char16_t C : Word) {
         if (C == u'.') {
-            if (Letters == 0 || Letters > 2)
+            if (Letters == 0 || Letters > bars::AbbreviationMaxLetters)
                 return false;
             ++Stops;
             Letters = 0;
@@ -40,7 +41,7 @@ inline bool IsDottedAbbreviation(std::u16string_view Word)
             return false;
         }
     }
-    return Letters == 0 && Stops >= 2;
+    return Letters == 0 && Stops >= bars::AbbreviationMinStops;
 }
 
 // Whether Word (spelled out) ends a sentence: its last character but closing
@@ -79,7 +80,7 @@ inline bool BarStaysSmall(const std::u16string& Before, const std::u16string& Wo
     auto IsLetter = [](char16_t C) { return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z'); };
     const bool Options = Next.size() >= 2 && Next[0] == u'-' && (IsLetter(Next[1]) || Next[1] == u'-');
     const bool Prompt = Before == u"$" || Before == u"#" || Before == u"%" || Before == u">";
-    return Options || Prompt || (Word.size() == 2 && WithinLine);
+    return Options || Prompt || (Word.size() == bars::DottedWordLength && WithinLine);
 }
 
 // The words of Glyphs: each one's first glyph and its characters.
@@ -93,7 +94,7 @@ std::vector<std::pair<size_t, std::u16string>> WordsOf(const std::vector<Glyph>&
 }
 
 // Letters that no word starts with after an 'l'.
-inline constexpr std::u16string_view NotAfterL = u"cdfgmnrstv";
+using bars::NotAfterL;
 
 } // namespace detail
 
