@@ -1,0 +1,54 @@
+// The word rules on pages that other programs drew, read with a library from
+// jexocr font for the page's font and size: where Liberation Sans draws 'I'
+// and 'l' as one bar, the bar becomes an 'I' at a sentence's or a line's
+// start and stays an 'l' in commands and after abbreviations.
+#include "Fixtures.h"
+
+using namespace jex::tooltest;
+
+namespace {
+
+std::string PagePath(const std::string& Name)
+{
+    return std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/" + Name;
+}
+
+// The library the pages were drawn for, made once for the whole suite.
+const std::string& Sans16()
+{
+    static TempDir Dir;
+    static const std::string Library = [] {
+        const std::string File = Dir.File("sans16.jexocr");
+        const auto T = RunTool({"font", "Liberation Sans", "--size", "16", "--pairs", "-q", "-o", File});
+        EXPECT_EQ(T.Status, 0) << T.Err;
+        return File;
+    }();
+    return Library;
+}
+
+} // namespace
+
+TEST(DrawnPages, ABarIsACapitalOnlyWhereItsWordsSaySo)
+{
+    const std::string Page = PagePath("imagemagick-liberation-sans-16-bars.png");
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Want;
+    };
+    const std::vector<Case> Cases = {
+        // "ls -l", "ln -s", "e.g. look" and "a.m. lunch" keep their 'l';
+        // "In" starting the line and "It" starting a sentence take the 'I'.
+        {{}, ReadFileText(PagePath("imagemagick-liberation-sans-16-bars.txt"))},
+        // Without word starts the rules stay out: the engine gives every bar
+        // as 'l', so the page holds no 'I' of its own.
+        {{"--spaces", "none"}, "ls-landln-s\ne.g.look,a.m.lunch\nlntheend.ltis\n"},
+    };
+    for (const auto& C : Cases) {
+        std::vector<std::string> Args{"read", "-l", Sans16()};
+        Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+        Args.push_back(Page);
+        const auto R = RunTool(Args);
+        ASSERT_EQ(R.Status, 0) << R.Err;
+        EXPECT_EQ(R.Out, C.Want) << testing::PrintToString(C.Args);
+    }
+}
