@@ -187,14 +187,61 @@ void SizeAndPlace::ReadAgain(TjexOCR& Ocr, std::vector<GlyphResult>& Glyphs)
     if (!Line)
         return;
     const double Fit = std::max(place::FitPixels, place::FitShare * Line->XHeight);
+    auto EdgesOf = [&](const TRect& R) {
+        const double Base = Line->BaselineAt((double(R.Left) + double(R.Right)) / 2.0);
+        return Edges{Base - R.Top + 1.0, Base - R.Bottom, Line->XHeight};
+    };
+    auto Misplaced = [&](const GlyphResult& G) {
+        const GlyphPlace* Own = PlaceOfRead(G);
+        const Character* Read = Find(G.Character);
+        if (!Own || !Read)
+            return false;
+        const Edges E = EdgesOf(G.Rect);
+        return std::min(E.From(*Own), Nearest(PlacesOf(*Read), E)) > Fit;
+    };
+
+    // A thin stroke that binarising broke leaves two glyphs a column apart
+    // (the stem and the arm of a serif 'r' read as "l'"), and at least one of
+    // them stands where its character never does. Such neighbours are one
+    // glyph where the whole matches as well as its worse part and stands
+    // where its character does.
+    const double MaxGap = std::max(1.0, place::JoinGapShare * Line->XHeight);
+    for (size_t I = 0; I + 1 < Glyphs.size(); ++I) {
+        const GlyphResult& A = Glyphs[I];
+        const GlyphResult& B = Glyphs[I + 1];
+        const int64_t Gap = int64_t(B.Rect.Left) - A.Rect.Right - 1;
+        if (Gap < 0 || double(Gap) > MaxGap || A.GlyphIndex < 0 || B.GlyphIndex < 0 || (!Misplaced(A) && !Misplaced(B)))
+            continue;
+        const TRect Box{A.Rect.Left, std::min(A.Rect.Top, B.Rect.Top), B.Rect.Right,
+                        std::max(A.Rect.Bottom, B.Rect.Bottom)};
+        const int64_t W = int64_t(Box.Right) - Box.Left + 1, H = int64_t(Box.Bottom) - Box.Top + 1;
+        if (W > H * 3 / 2)
+            continue; // wider than any one character
+        const int32_t SeparateAt = Ocr.SeparateAt();
+        Ocr.SetSeparateAt(0);
+        float Error = 1.0f;
+        const int Index = Ocr.Match(Error, Box);
+        Ocr.SetSeparateAt(SeparateAt);
+        if (Index < 0 || size_t(Index) >= FRecords.size() || Error > std::max(A.Error, B.Error))
+            continue;
+        GlyphResult Joined;
+        Joined.Rect = Box;
+        Joined.GlyphIndex = Index;
+        Joined.Error = Error;
+        Joined.Character = FRecords[size_t(Index)].Character;
+        Joined.SpaceBefore = A.SpaceBefore;
+        if (Spelled(Joined.Character).size() > 1 || !PlaceOfRead(Joined) || Misplaced(Joined))
+            continue;
+        Glyphs[I] = Joined;
+        Glyphs.erase(Glyphs.begin() + std::ptrdiff_t(I) + 1);
+    }
 
     for (auto& G : Glyphs) {
         const GlyphPlace* Own = PlaceOfRead(G);
         const Character* Read = Find(G.Character);
         if (!Own || !Read)
             continue;
-        const double Base = Line->BaselineAt((double(G.Rect.Left) + double(G.Rect.Right)) / 2.0);
-        const Edges E{Base - G.Rect.Top + 1.0, Base - G.Rect.Bottom, Line->XHeight};
+        const Edges E = EdgesOf(G.Rect);
         const double Off = std::min(E.From(*Own), Nearest(PlacesOf(*Read), E));
         if (Off <= Fit)
             continue;

@@ -131,6 +131,11 @@ inline constexpr float ErrorAllowance = 0.15f;
 // for a character trained at no size near it. The font set's size bands
 // are some 1.2 to 1.3 apart.
 inline constexpr double SizeFactor = 1.25;
+// Two glyphs this share of the x-height apart (at least a column) may be the
+// parts of one that binarising broke: a faint joint in a thin stroke is under
+// a column wide at text sizes, and letters stand further apart (joining a
+// serif 'r' broken at its arm, 17 px Liberation Serif in Chromium).
+inline constexpr double JoinGapShare = 0.125;
 // Characters whose glyph the engine reads reliably for the line's scale: no
 // twin of another size has their shape. 'c', 'o', 's', 'l', 'p', digits 0,
 // 1 and 9 and the marks are left out, as are letters whose top varies
