@@ -139,6 +139,20 @@ std::optional<RowBand> SampleRows(const std::vector<RowBand>& Bands, size_t Line
         Out.Left = std::min(Out.Left, Text[I].Left);
         Out.Right = std::max(Out.Right, Text[I].Right);
     }
+    // The bands hold the rows darker than the whole page's level; a region
+    // cut that tight loses the lines' grey rims, and the region's own level
+    // and line search then fail on them. The rows up to half a line above
+    // and below are taken too, but no further than halfway to the next ink.
+    const int32_t Pad = *Typical / 2;
+    int32_t Above = Out.Top - Pad, Below = Out.Bottom + Pad;
+    for (const auto& B : Bands) {
+        if (B.Bottom <= Out.Top)
+            Above = std::max(Above, (B.Bottom + Out.Top + 1) / 2);
+        if (B.Top >= Out.Bottom)
+            Below = std::min(Below, (Out.Bottom + B.Top) / 2);
+    }
+    Out.Top = std::max(0, std::min(Out.Top, Above));
+    Out.Bottom = std::max(Out.Bottom, Below);
     return Out;
 }
 

@@ -134,9 +134,27 @@ TEST(FontChoice, LineHeightsNarrowTheSetAndTheSampleDecides)
     const std::vector<RowBand> Bands = {{0, 16, 0, 100}, {20, 36, 0, 90}, {40, 60, 0, 120}, {64, 80, 0, 80}};
     EXPECT_EQ(TypicalLineHeight(Bands), 20);
     EXPECT_EQ(TypicalLineHeight({}), std::nullopt);
-    const auto One = SampleRows(Bands, 1);
-    ASSERT_TRUE(One);
-    EXPECT_EQ(One->Height(), 20); // the middle line of the typical height
+    // The middle line of the typical height, with the rows of its grey rims:
+    // half a line above and below, but no further than halfway to the next
+    // ink. A sample cut at the ink's own rows loses lines of small text.
+    struct SampleCase {
+        std::vector<RowBand> Bands;
+        size_t Lines;
+        int32_t Top, Bottom;
+    };
+    const std::vector<SampleCase> Samples = {
+        {Bands, 1, 38, 62},                                 // gaps of four rows: halfway
+        {{{30, 50, 0, 10}}, 1, 20, 60},                     // alone: half a line either way
+        {{{4, 24, 0, 10}}, 1, 0, 34},                       // not above the image's top
+        {{{0, 20, 0, 10}, {21, 41, 0, 10}, {42, 62, 0, 10}}, 3, 0, 72},
+        {{{0, 20, 0, 10}, {21, 41, 0, 10}, {42, 62, 0, 10}}, 1, 21, 41}, // touching neighbours: none of theirs
+    };
+    for (const auto& S : Samples) {
+        const auto Rows = SampleRows(S.Bands, S.Lines);
+        ASSERT_TRUE(Rows);
+        EXPECT_EQ(Rows->Top, S.Top) << S.Bands.size() << " bands, " << S.Lines << " lines";
+        EXPECT_EQ(Rows->Bottom, S.Bottom) << S.Bands.size() << " bands, " << S.Lines << " lines";
+    }
 
     TempDir Dir;
     const std::string Library = jex::tooltest::ReadFileText(JEX_BUILTIN_LIBRARY_FILE);
