@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace jex::reader {
@@ -19,7 +20,8 @@ constexpr int BinWidth = 256 / Bins;
 struct Tile {
     std::array<uint32_t, Bins> Histogram{};
     uint32_t Count = 0;
-    double Sum = 0, SumSquares = 0;
+    // Whole numbers: a tile's 256 pixels sum to at most 256 * 255 * 255.
+    uint32_t Sum = 0, SumSquares = 0;
     int Ground = 0;     // grey of the commonest bin around the tile
     uint32_t Dark = 0;  // pixels well below the ground
     uint32_t Light = 0; // pixels well above it
@@ -41,6 +43,17 @@ int ModeGrey(const std::array<uint32_t, Bins>& H)
 {
     const auto It = std::max_element(H.begin(), H.end());
     return int(It - H.begin()) * BinWidth + BinWidth / 2;
+}
+
+// Whether the RegionTile pixels from Row on are all of one grey.
+bool UniformRow(const uint8_t* Row)
+{
+    static_assert(RegionTile == 16);
+    uint64_t A = 0, B = 0;
+    std::memcpy(&A, Row, 8);
+    std::memcpy(&B, Row + 8, 8);
+    const uint64_t All = uint64_t(Row[0]) * 0x0101010101010101u;
+    return A == All && B == All;
 }
 
 constexpr double EdgeShare = 0.6;
@@ -99,11 +112,24 @@ std::vector<TextRegion> FindTextRegions(const GreyImage& Page)
     for (int32_t Y = 0; Y < H; ++Y) {
         const uint8_t* Row = Page.Row(Y);
         Tile* RowTiles = &TileAt(0, Y / T);
-        for (int32_t X = 0; X < W; ++X) {
-            Tile& Tl = RowTiles[X / T];
-            ++Tl.Histogram[Row[X] / BinWidth];
-            Tl.Sum += Row[X];
-            Tl.SumSquares += double(Row[X]) * Row[X];
+        for (int32_t X0 = 0; X0 < W; X0 += T) {
+            Tile& Tl = RowTiles[X0 / T];
+            const int32_t X1 = std::min(W, X0 + T);
+            // Most of a drawn page is ground of one grey: a tile's row of it
+            // is counted at once.
+            if (X1 - X0 == T && UniformRow(Row + X0)) {
+                const uint32_t V = Row[X0];
+                Tl.Histogram[V / BinWidth] += uint32_t(T);
+                Tl.Sum += uint32_t(T) * V;
+                Tl.SumSquares += uint32_t(T) * V * V;
+                continue;
+            }
+            for (int32_t X = X0; X < X1; ++X) {
+                const uint32_t V = Row[X];
+                ++Tl.Histogram[V / BinWidth];
+                Tl.Sum += V;
+                Tl.SumSquares += V * V;
+            }
         }
     }
     for (auto& Tl : Tiles)
@@ -185,8 +211,8 @@ std::vector<TextRegion> FindTextRegions(const GreyImage& Page)
             // Noise is measured away from text, where no anti-aliased edge
             // of a stroke spreads the greys.
             if (Amid && Blank && Tl.Count > 0) {
-                const double Mean = Tl.Sum / Tl.Count;
-                C.FlatSpreads.push_back(std::sqrt(std::max(0.0, Tl.SumSquares / Tl.Count - Mean * Mean)));
+                const double Mean = double(Tl.Sum) / Tl.Count;
+                C.FlatSpreads.push_back(std::sqrt(std::max(0.0, double(Tl.SumSquares) / Tl.Count - Mean * Mean)));
             }
         }
     for (auto& C : Components) {
