@@ -20,31 +20,23 @@ double Radians(double Degrees)
 }
 
 struct Strips {
-    int32_t Height = 0;
-    std::vector<double> Centres;                // of each strip, from the ink's middle column
-    std::vector<std::vector<uint32_t>> Profiles; // ink per row, per strip
+    const InkProfiles& Ink;
+    std::vector<double> Centres; // of each strip, from the ink's middle column
     int32_t InkWidth = 0;
 };
 
-Strips CountStrips(const GreyImage& Page, uint8_t Level)
+Strips StripsOf(const InkProfiles& Ink)
 {
-    Strips S;
-    S.Height = Page.Height;
-    const int32_t N = (Page.Width + StripWidth - 1) / StripWidth;
-    S.Profiles.assign(size_t(N), std::vector<uint32_t>(size_t(Page.Height), 0));
-    int32_t First = Page.Width, Last = -1;
-    for (int32_t Y = 0; Y < Page.Height; ++Y) {
-        const uint8_t* Row = Page.Row(Y);
-        for (int32_t X = 0; X < Page.Width; ++X)
-            if (Row[X] < Level) {
-                ++S.Profiles[size_t(X / StripWidth)][size_t(Y)];
-                First = std::min(First, X);
-                Last = std::max(Last, X);
-            }
-    }
-    const double Middle = Last >= First ? (First + Last) / 2.0 : Page.Width / 2.0;
-    for (int32_t I = 0; I < N; ++I)
-        S.Centres.push_back(I * StripWidth + StripWidth / 2.0 - Middle);
+    Strips S{Ink, {}, 0};
+    int32_t First = Ink.Width, Last = -1;
+    for (int32_t X = 0; X < Ink.Width; ++X)
+        if (Ink.Columns[size_t(X)]) {
+            First = std::min(First, X);
+            Last = X;
+        }
+    const double Middle = Last >= First ? (First + Last) / 2.0 : Ink.Width / 2.0;
+    for (size_t I = 0; I < Ink.StripCount(); ++I)
+        S.Centres.push_back(double(I) * Ink.StripWidth + Ink.StripWidth / 2.0 - Middle);
     S.InkWidth = std::max(0, Last - First + 1);
     return S;
 }
@@ -56,12 +48,11 @@ double Sharpness(const Strips& S, double Degrees, size_t* Runs = nullptr)
 {
     const double Tan = std::tan(Radians(Degrees));
     const int32_t Reach = int32_t(std::ceil(std::abs(Tan) * (S.Centres.empty() ? 0 : std::max(std::abs(S.Centres.front()), std::abs(S.Centres.back()))))) + 1;
-    std::vector<uint64_t> Profile(size_t(S.Height + 2 * Reach), 0);
-    for (size_t I = 0; I < S.Profiles.size(); ++I) {
+    // A row holds at most a pixel of each column.
+    std::vector<uint32_t> Profile(size_t(S.Ink.Height + 2 * Reach), 0);
+    for (size_t I = 0; I < S.Centres.size(); ++I) {
         const int32_t Shift = Reach - int32_t(std::lround(S.Centres[I] * Tan));
-        const auto& P = S.Profiles[I];
-        for (int32_t Y = 0; Y < S.Height; ++Y)
-            Profile[size_t(Y + Shift)] += P[size_t(Y)];
+        AddProfile(Profile.data() + Shift, S.Ink.Strip(I), size_t(S.Ink.Height));
     }
     double Sum = 0;
     for (size_t I = 0; I < Profile.size(); ++I) {
@@ -70,19 +61,6 @@ double Sharpness(const Strips& S, double Degrees, size_t* Runs = nullptr)
             ++*Runs;
     }
     return Sum;
-}
-
-// Ink per row and per column of the page.
-void Profiles(const GreyImage& Page, uint8_t Level, std::vector<uint32_t>& Rows, std::vector<uint32_t>& Columns)
-{
-    Rows.assign(size_t(Page.Height), 0);
-    Columns.assign(size_t(Page.Width), 0);
-    for (int32_t Y = 0; Y < Page.Height; ++Y) {
-        const uint8_t* Row = Page.Row(Y);
-        for (int32_t X = 0; X < Page.Width; ++X)
-            if (Row[X] < Level)
-                ++Rows[size_t(Y)], ++Columns[size_t(X)];
-    }
 }
 
 // Runs of inked entries of a profile, joined across gaps smaller than a
@@ -152,10 +130,20 @@ size_t LinesAcross(const std::vector<uint32_t>& P, size_t Length)
 
 } // namespace
 
+InkProfiles CountInk(const GreyImage& Page, uint8_t Level)
+{
+    return CountInk(Page, Level, StripWidth);
+}
+
 double EstimateSkew(const GreyImage& Page, uint8_t Level)
 {
-    const Strips S = CountStrips(Page, Level);
-    if (S.InkWidth == 0 || S.Profiles.size() < 2)
+    return EstimateSkew(CountInk(Page, Level));
+}
+
+double EstimateSkew(const InkProfiles& Ink)
+{
+    const Strips S = StripsOf(Ink);
+    if (S.InkWidth == 0 || S.Centres.size() < 2)
         return 0.0;
     // Coarse steps that no line misses (a line of 30 columns' drift per
     // step at most), then a fine search around the best.
@@ -249,8 +237,13 @@ std::pair<double, double> UnturnQuarters(double X, double Y, int Quarters, int32
 
 bool LiesSideways(const GreyImage& Page, uint8_t Level)
 {
-    std::vector<uint32_t> Rows, Columns;
-    Profiles(Page, Level, Rows, Columns);
+    return LiesSideways(CountInk(Page, Level));
+}
+
+bool LiesSideways(const InkProfiles& Ink)
+{
+    const auto& Rows = Ink.Rows;
+    const auto& Columns = Ink.Columns;
     // A single line on its side shows no lines either way and stays as it is.
     // Monospaced text shows its letter cells as lines the other way; a line
     // is thicker than a cell is wide.
@@ -260,8 +253,12 @@ bool LiesSideways(const GreyImage& Page, uint8_t Level)
 
 bool HangsUpsideDown(const GreyImage& Page, uint8_t Level)
 {
-    std::vector<uint32_t> Rows, Columns;
-    Profiles(Page, Level, Rows, Columns);
+    return HangsUpsideDown(CountInk(Page, Level));
+}
+
+bool HangsUpsideDown(const InkProfiles& Ink)
+{
+    const auto& Rows = Ink.Rows;
     // A line or two (a label, a heading) shows too little to turn a page.
     const auto Lines = Bands(Rows);
     if (Lines.size() < 3)

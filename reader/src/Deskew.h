@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GreyImage.h"
+#include "InkProfiles.h"
 
 #include <cstdint>
 #include <utility>
@@ -19,6 +20,11 @@ inline constexpr double MaxSkew = 5.0;
 // tan(angle) per column), or 0 when no angle is clearly better than none or
 // the lines would drift less than a pixel over the ink's width.
 double EstimateSkew(const GreyImage& Page, uint8_t Level);
+double EstimateSkew(const InkProfiles& Ink);
+
+// The ink of Page below Level in the strips that the tests below take, so
+// that one count serves them all.
+InkProfiles CountInk(const GreyImage& Page, uint8_t Level);
 
 // A rotation of a page by Degrees about its centre into a canvas that holds
 // all of it; a line falling by Degrees comes out level.
@@ -46,10 +52,12 @@ std::pair<double, double> UnturnQuarters(double X, double Y, int Quarters, int32
 // Whether the ink of Page (below Level) lies in columns rather than rows:
 // text turned by a quarter.
 bool LiesSideways(const GreyImage& Page, uint8_t Level);
+bool LiesSideways(const InkProfiles& Ink);
 
 // Whether the lines of Page (level, ink below Level) hang upside down: Latin
 // text has more ink above its lines' middle band (capitals, ascenders, dots)
 // than below it (descenders, commas).
 bool HangsUpsideDown(const GreyImage& Page, uint8_t Level);
+bool HangsUpsideDown(const InkProfiles& Ink);
 
 } // namespace jex::reader

@@ -5,21 +5,34 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace jex::reader {
 
 GreyImage LuminanceOf(const TjexImage& Image)
 {
+    return LuminanceOf(Image, rtl::TRect{0, 0, Image.GetWidth(), Image.GetHeight()});
+}
+
+GreyImage LuminanceOf(const TjexImage& Image, const rtl::TRect& Within)
+{
     // The engine's own luminance weights, so that a grey page reads alike.
     std::array<uint8_t, 256> Lum{};
+    bool Identity = true;
     for (size_t I = 0; I < 256; ++I) {
         const auto& P = Image.Palette()[I];
         Lum[I] = uint8_t(std::clamp((299 * P.Red + 587 * P.Green + 114 * P.Blue + 500) / 1000, 0, 255));
+        Identity = Identity && Lum[I] == I;
     }
-    GreyImage Grey(Image.GetWidth(), Image.GetHeight());
+    GreyImage Grey(Within.Right - Within.Left, Within.Bottom - Within.Top);
     for (int32_t Y = 0; Y < Grey.Height; ++Y) {
-        const uint8_t* In = Image.GetScanLine(Y);
+        const uint8_t* In = Image.GetScanLine(Within.Top + Y) + Within.Left;
         uint8_t* Out = Grey.Row(Y);
+        // A grey palette, as decoded grey pages have, is its own luminance.
+        if (Identity) {
+            std::copy_n(In, size_t(Grey.Width), Out);
+            continue;
+        }
         for (int32_t X = 0; X < Grey.Width; ++X)
             Out[X] = Lum[In[X]];
     }
@@ -40,8 +53,22 @@ std::unique_ptr<TjexImage> ToPaletteImage(const GreyImage& Grey)
 uint8_t OtsuLevelOf(const GreyImage& Grey)
 {
     std::array<uint64_t, 256> Histogram{};
-    for (const uint8_t P : Grey.Pixels)
-        ++Histogram[P];
+    const uint8_t* P = Grey.Pixels.data();
+    const size_t N = Grey.Pixels.size();
+    size_t I = 0;
+    // Eight pixels of one grey, as a page's ground mostly is, count at once.
+    for (; I + 8 <= N; I += 8) {
+        uint64_t Eight = 0;
+        std::memcpy(&Eight, P + I, 8);
+        if (Eight == uint64_t(P[I]) * 0x0101010101010101u) {
+            Histogram[P[I]] += 8;
+            continue;
+        }
+        for (size_t J = I; J < I + 8; ++J)
+            ++Histogram[P[J]];
+    }
+    for (; I < N; ++I)
+        ++Histogram[P[I]];
     return uint8_t(std::min<uint16_t>(TjexImageColor::OtsuLevel(Histogram), 255));
 }
 

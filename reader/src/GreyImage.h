@@ -3,6 +3,7 @@
 #pragma once
 
 #include "jexImage.h"
+#include "rtl/Types.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,8 @@ struct GreyImage {
 
 // The luminance of every pixel of an IF_GREY8 image through its palette.
 GreyImage LuminanceOf(const TjexImage& Image);
+// The same of the part Within (half-open, inside the image) alone.
+GreyImage LuminanceOf(const TjexImage& Image, const rtl::TRect& Within);
 
 // An IF_GREY8 image with a grey palette holding Grey's pixels.
 std::unique_ptr<TjexImage> ToPaletteImage(const GreyImage& Grey);

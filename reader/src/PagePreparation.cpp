@@ -71,15 +71,16 @@ rtl::TRect PreparedRegion::ToImage(const rtl::TRect& R) const
 PreparedPage PreparePage(const TjexImage& Image, const std::optional<rtl::TRect>& Area, bool LightOnDark)
 {
     PreparedPage Page;
-    GreyImage Grey = LuminanceOf(Image);
-    rtl::TRect Within{0, 0, Grey.Width, Grey.Height};
+    const int32_t W = Image.GetWidth(), H = Image.GetHeight();
+    rtl::TRect Within{0, 0, W, H};
     if (Area) {
-        Within = rtl::TRect{std::clamp(Area->Left, 0, Grey.Width), std::clamp(Area->Top, 0, Grey.Height),
-                            std::clamp(Area->Right, 0, Grey.Width), std::clamp(Area->Bottom, 0, Grey.Height)};
+        Within = rtl::TRect{std::clamp(Area->Left, 0, W), std::clamp(Area->Top, 0, H), std::clamp(Area->Right, 0, W),
+                            std::clamp(Area->Bottom, 0, H)};
         if (Within.Left >= Within.Right || Within.Top >= Within.Bottom)
             return Page;
-        Grey = Cut(Grey, Within);
     }
+    // Only the part asked for: a sample line of a large page costs a line.
+    GreyImage Grey = LuminanceOf(Image, Within);
     const auto Regions = FindTextRegions(Grey);
     if (Regions.empty())
         return Page;
@@ -90,7 +91,10 @@ PreparedPage PreparePage(const TjexImage& Image, const std::optional<rtl::TRect>
         P.Top = Within.Top + R.Rect.Top;
         P.ImageWidth = Image.GetWidth();
         P.ImageHeight = Image.GetHeight();
-        GreyImage Part = Cut(Grey, R.Rect);
+        const bool Whole = R.Rect.Left == 0 && R.Rect.Top == 0 && R.Rect.Right == Grey.Width &&
+                           R.Rect.Bottom == Grey.Height;
+        // The one region of the whole page is the page itself: no copy.
+        GreyImage Part = Regions.size() == 1 && Whole ? std::move(Grey) : Cut(Grey, R.Rect);
         for (const auto& B : R.Blank)
             Paint(Part, rtl::TRect{B.Left - R.Rect.Left, B.Top - R.Rect.Top, B.Right - R.Rect.Left,
                                    B.Bottom - R.Rect.Top},
@@ -104,18 +108,23 @@ PreparedPage PreparePage(const TjexImage& Image, const std::optional<rtl::TRect>
         P.CutWidth = Part.Width;
         P.CutHeight = Part.Height;
         const uint8_t Level = OtsuLevelOf(Part);
-        if (LiesSideways(Part, Level))
+        // One count of the ink for every test of the part as it stands.
+        InkProfiles Ink = CountInk(Part, Level);
+        if (LiesSideways(Ink))
             P.Quarters = 1;
         GreyImage Turned = P.Quarters ? TurnQuarters(Part, P.Quarters) : GreyImage();
         const GreyImage* Ready = P.Quarters ? &Turned : &Part;
-        P.Skew = EstimateSkew(*Ready, Level);
+        if (P.Quarters)
+            Ink = CountInk(*Ready, Level);
+        P.Skew = EstimateSkew(Ink);
         GreyImage Rotated;
         if (P.Skew != 0.0) {
             P.Turn.emplace(Ready->Width, Ready->Height, P.Skew);
             Rotated = Rotate(*Ready, *P.Turn, Ground);
             Ready = &Rotated;
+            Ink = CountInk(*Ready, Level);
         }
-        if (HangsUpsideDown(*Ready, Level)) {
+        if (HangsUpsideDown(Ink)) {
             // A half turn keeps a line's slope: the same rotation follows.
             P.Quarters += 2;
             Turned = TurnQuarters(Part, P.Quarters);
@@ -125,8 +134,6 @@ PreparedPage PreparePage(const TjexImage& Image, const std::optional<rtl::TRect>
                 Ready = &Rotated;
             }
         }
-        const bool Whole = R.Rect.Left == 0 && R.Rect.Top == 0 && R.Rect.Right == Grey.Width &&
-                           R.Rect.Bottom == Grey.Height;
         if (Regions.size() == 1 && Whole && !P.Inverted && R.Noise < NoisyGround && P.Quarters == 0 && !P.Turn &&
             R.Blank.empty())
             return Page;
