@@ -201,7 +201,8 @@ std::unique_ptr<TjexImage> DecodePnm(std::span<const uint8_t> Data, const std::s
     CheckImageSize(Name, D.Pam.width, D.Pam.height);
     if (D.Pam.maxval == 0 || D.Pam.depth == 0)
         throw FileError(Name + ": damaged PNM file");
-    if (!BodyCanHold(D, std::ftell(D.File)))
+    const long HeaderEnd = std::ftell(D.File);
+    if (!BodyCanHold(D, HeaderEnd))
         throw FileError(Name + ": truncated image file");
 
     const int W = D.Pam.width, H = D.Pam.height;
@@ -209,6 +210,15 @@ std::unique_ptr<TjexImage> DecodePnm(std::span<const uint8_t> Data, const std::s
     D.Image->SetImageFormat(IF_GREY8);
     D.Image->SetSize(W, H);
     D.Image->CreateGreyPalette();
+    // A raw PGM of maxval 255, the commonest grey page, is its bytes after
+    // the header, which BodyCanHold found all there, and no byte can exceed
+    // its maxval: no row of tuples.
+    if (D.Pam.format == RPGM_FORMAT && D.Pam.depth == 1 && D.Pam.maxval == 255) {
+        const uint8_t* Body = D.Data.data() + HeaderEnd;
+        for (int Y = 0; Y < H; ++Y)
+            std::copy_n(Body + size_t(Y) * size_t(W), size_t(W), D.Image->GetScanLine(Y));
+        return std::move(D.Image);
+    }
     if (!Guarded([&] { D.Row = pnm_allocpamrow(&D.Pam); }))
         throw std::bad_alloc();
     const bool Colour = D.Pam.depth >= 3;

@@ -96,3 +96,44 @@ TEST(Formats, KnownFormatsWeDoNotReadAreUnsupportedOthersNotImages)
 }
 
 } // namespace
+
+namespace {
+
+// Raw grey bytes are the pixels as written, every grey of them, whether
+// the header ends in a newline or another blank, with comments in it, and
+// a raw page is exactly its plain twin.
+TEST(Formats, RawGreyIsEveryByteAsWritten)
+{
+    const int W = 37, H = 5; // rows that end inside sixteen bytes
+    std::string Pixels, Plain;
+    for (int I = 0; I < W * H; ++I) {
+        const int V = (I * 7) % 256;
+        Pixels += char(V);
+        Plain += std::to_string(V) + (I % W == W - 1 ? "\n" : " ");
+    }
+    const std::string Sides = std::to_string(W) + " " + std::to_string(H);
+    const std::pair<std::string, std::string> Files[] = {
+        {"P5\n" + Sides + "\n255\n" + Pixels, "raw"},
+        {"P5 " + Sides + " 255 " + Pixels, "raw, blanks"},
+        {"P5\n# a comment\n" + Sides + "\n# another\n255\t" + Pixels, "raw, comments"},
+        {"P2\n" + Sides + "\n255\n" + Plain, "plain"},
+    };
+    for (const auto& [Text, Kind] : Files) {
+        const auto D = DecodeAll(std::vector<uint8_t>(Text.begin(), Text.end()));
+        ASSERT_EQ(D.Error, "") << Kind;
+        ASSERT_EQ(D.Pages.size(), 1u) << Kind;
+        const auto& Image = *D.Pages[0];
+        ASSERT_EQ(Image.GetWidth(), W) << Kind;
+        ASSERT_EQ(Image.GetHeight(), H) << Kind;
+        int Wrong = 0;
+        for (int Y = 0; Y < H; ++Y)
+            for (int X = 0; X < W; ++X)
+                Wrong += Luma(Image, X, Y) != uint8_t(Pixels[size_t(Y * W + X)]);
+        EXPECT_EQ(Wrong, 0) << Kind;
+    }
+    // One byte short is refused, not read past.
+    const std::string Short = "P5\n" + Sides + "\n255\n" + Pixels.substr(1);
+    ExpectRefused(std::vector<uint8_t>(Short.begin(), Short.end()), "short.pgm", "truncated", "one byte short");
+}
+
+} // namespace
