@@ -8,21 +8,27 @@ using namespace jex::tooltest;
 
 namespace {
 
-// "LOT" with the letters joined by one-cell strokes: L to O along the foot,
-// O to T along the top.
-Bitmap TouchingLot()
+// Joins the letters of the Word-th word of Line of a DrawBlocks page, a
+// "LOT", by one-cell strokes: L to O along the foot, O to T along the top.
+void JoinLot(Bitmap& B, int Line, int Word)
 {
-    Bitmap B = DrawBlocks({"LOT"});
-    constexpr int Scale = 3, Margin = 4;
+    constexpr int Scale = 3, Margin = 4, LineStep = 10, WordStep = 23;
     auto Fill = [&](int Cell, int Row) {
+        const int Y0 = (Margin + Line * LineStep + Row) * Scale, X0 = (Margin + Word * WordStep + Cell) * Scale;
         for (int Y = 0; Y < Scale; ++Y)
             for (int X = 0; X < Scale; ++X)
-                B.Ink[size_t((Margin + Row) * Scale + Y) * size_t(B.W) + size_t((Margin + Cell) * Scale + X)] = 1;
+                B.Ink[size_t(Y0 + Y) * size_t(B.W) + size_t(X0 + X)] = 1;
     };
     Fill(5, 6);
     Fill(6, 6);
     Fill(10, 0);
     Fill(11, 0);
+}
+
+Bitmap TouchingLot()
+{
+    Bitmap B = DrawBlocks({"LOT"});
+    JoinLot(B, 0, 0);
     return B;
 }
 
@@ -82,6 +88,10 @@ TEST(GlyphRepair, PoorGlyphsAreCutIntoTrainedGlyphs)
     const std::vector<Case> Cases = {
         {"a poor glyph comes apart", 0.5f, jex::reader::RepairBudget, u"LOT"},
         {"a good glyph stays", jex::reader::PoorError, jex::reader::RepairBudget, u"L"},
+        // The parts' summed error (7.3 over the 51 columns) must be under
+        // half the glyph's: from an error of 0.2876 on.
+        {"parts at under half the error", 0.30f, jex::reader::RepairBudget, u"LOT"},
+        {"parts at over half the error", 0.27f, jex::reader::RepairBudget, u"L"},
         {"no budget left", 0.5f, 0, u"L"},
     };
     for (const auto& C : Cases) {
@@ -114,6 +124,34 @@ TEST(GlyphRepair, TouchingLettersReadThroughTheTool)
     EXPECT_EQ(RunTool({"read", "-l", Library, Page}).Out, "LOT\n");
 }
 
+TEST(GlyphRepair, ThePagesBudgetGrowsWithItsGlyphs)
+{
+    // Cutting a touching "LOT" apart at this scale spends some 870 matches:
+    // the page's fixed budget pays for one, and the second is paid by the
+    // good glyphs of the lines below at six matches each (1000 + 6 * 137),
+    // not by a line of them.
+    TempDir Dir;
+    const std::string Library = TrainBlockLibrary(Dir), Page = Dir.File("page.png");
+    const std::string Good = "XEH XEH XEH XEH XEH";
+    struct Case {
+        size_t GoodLines;
+        bool BothRead;
+    };
+    for (const Case C : {Case{9, true}, Case{1, false}}) {
+        std::vector<std::string> Lines{"LOT LOT"};
+        Lines.insert(Lines.end(), C.GoodLines, Good);
+        Bitmap B = DrawBlocks(Lines);
+        JoinLot(B, 0, 0);
+        JoinLot(B, 0, 1);
+        WritePage(B, Page);
+        const auto R = RunTool({"read", "-l", Library, Page});
+        ASSERT_EQ(R.Status, 0) << R.Err;
+        const std::string First = R.Out.substr(0, R.Out.find('\n'));
+        EXPECT_EQ(First == "LOT LOT", C.BothRead) << C.GoodLines << " lines below: " << First;
+        EXPECT_EQ(First.substr(0, 4), "LOT ") << C.GoodLines;
+    }
+}
+
 TEST(GlyphRepair, PartsThatACutLeftAreJoinedWhereTheWholeMatchesWell)
 {
     // "H" and then "LO" with the O touching the L's foot: each read as a
@@ -143,8 +181,11 @@ TEST(GlyphRepair, PartsThatACutLeftAreJoinedWhereTheWholeMatchesWell)
     };
     const std::vector<Case> Cases = {
         {"a poor rest is joined back", {Part(0, 2, u'l', 0.0f), Part(2, 5, u'T', 0.5f)}, 1000, u"H"},
-        // Parts that match well are the engine's to decide.
+        // Parts that match well are the engine's to decide: a match a tenth
+        // of the pattern off is good, a little more is poor.
         {"a good rest stays", {Part(0, 2, u'l', 0.0f), Part(2, 5, u'T', 0.05f)}, 1000, u"lT"},
+        {"a rest at 0.1 stays", {Part(0, 2, u'l', 0.0f), Part(2, 5, u'T', 0.1f)}, 1000, u"lT"},
+        {"a rest just over 0.1 is poor", {Part(0, 2, u'l', 0.0f), Part(2, 5, u'T', 0.11f)}, 1000, u"H"},
         {"no budget left", {Part(0, 2, u'l', 0.0f), Part(2, 5, u'T', 0.5f)}, 0, u"lT"},
         // No trained glyph fits the two letters together.
         {"two letters stay two", {Part(6, 11, u'L', 0.0f), Part(11, 17, u'O', 0.5f)}, 1000, u"LO"},
