@@ -130,7 +130,7 @@ TEST(SizeAndPlace, TheCharacterThatStandsThereMustMatchAboutAsWell)
     // rule allows so much more than the error of the character read.
     float Error = 0.0f;
     ASSERT_EQ(ReadAgain(Library, DrawShapeLines({"nh@nh"}, 1), Claim{2, u'O', 1.0f}, &Error), u"nhonh");
-    const float Allowance = reader::place::ErrorAllowance;
+    const float Allowance = 0.15f;
     ASSERT_GT(Error, 0.01f);
     for (const float Off : {-0.005f, 0.005f}) {
         const std::u16string Want = Off > 0 ? u"nhonh" : u"nhOnh";
