@@ -10,7 +10,7 @@ TEST(BarsInWords, AnIInsideALowercaseWordIsAnL)
 {
     ExpectCases({
         {{u"fuII of apIes", u"heIp"}, u"full of aples|help"},
-        {{u"Ieft Iook Iunch Ioaf"}, u"left look lunch loaf"},
+        {{u"Ieft Iook Iunch Iast"}, u"left look lunch last"},
         {{u"\"Iook"}, u"\"look"},
         // The pronoun, capitals, and words an 'I' starts before a consonant
         // where a sentence may start stay.

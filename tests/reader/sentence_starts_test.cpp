@@ -60,6 +60,8 @@ TEST(SentenceStarts, ABarBeforeAConsonantNoWordStartsWithIsACapital)
     ExpectCases({
         {{u"lt is"}, u"It is"},
         {{u"lmage of lndia"}, u"Image of India"},
+        // Each of those consonants.
+        {{u"lcy ldea lfs lgloo lmp lnk lrk lsle ltem lvy"}, u"Icy Idea Ifs Igloo Imp Ink Irk Isle Item Ivy"},
         {{u"#lt is", u"#ls it"}, u"[It] is|[Is] it"},
         // Mid-sentence "in", "is", "it" and "if" have a dotted 'i': a bar in a
         // word of two letters within a line is an 'l'.
