@@ -22,6 +22,13 @@ public:
     PageResult Read(const TjexImage& Image);
     // The reader of the last page, for its engine; none before the first.
     PageReader* Last() { return FLast; }
+    // Lets go of the page every reader of the set still holds.
+    void LetGo()
+    {
+        for (auto* Readers : {&FReaders, &FSampleReaders})
+            for (auto& Entry : *Readers)
+                Entry.second->LetGo();
+    }
 
 private:
     PageReader& ReaderFor(size_t Entry, std::map<size_t, std::unique_ptr<PageReader>>& Readers,

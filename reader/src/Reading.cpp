@@ -9,9 +9,11 @@
 #include "jexImageIO.h"
 #include "BandReading.h"
 #include "BarsInWords.h"
+#include "DottedBars.h"
 #include "GlyphPairs.h"
 #include "GlyphRepair.h"
 #include "LibraryFile.h"
+#include "LevelChoice.h"
 #include "LineGaps.h"
 #include "MarkHeights.h"
 #include "PageAssembly.h"
@@ -221,6 +223,7 @@ PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
     const bool IWanted = Options.Chars.empty() || Options.Chars.find('I') != std::string::npos;
     FCapitalIsBar = Capitals && SmallL && !CapitalI && IWanted;
     LoadLibrary(*FOcr, FLibrary);
+    FFreshlyLoaded = true;
     FPlaces = std::make_unique<SizeAndPlace>(FLibrary, Layout);
     // An 'I' and an 'l' whose places do not tell them apart, unless --chars
     // left one out: words decide.
@@ -254,6 +257,15 @@ bool PageReader::ReadAsIs() const
     return FPrepared.AsIs;
 }
 
+void PageReader::LetGo()
+{
+    if (FFontSet)
+        FFontSet->LetGo();
+    FOcr->SetImage(nullptr);
+    FScaled.reset();
+    FPrepared = PreparedPage{};
+}
+
 PageResult PageReader::Read(const TjexImage& Image)
 {
     if (FFontSet)
@@ -263,6 +275,22 @@ PageResult PageReader::Read(const TjexImage& Image)
     // A fixed level or a two-coloured image is the user's choice, read as given.
     if (FAutomatic)
         FPrepared = PreparePage(Image, FOptions.Region, FLightOnDark);
+    return ReadPrepared(Image);
+}
+
+PageResult PageReader::Read(const TjexImage& Image, PreparedPage Prepared)
+{
+    // Prepared for another polarity or level than this library's, or a
+    // reader that chooses its own library: prepared again.
+    if (FFontSet || !FAutomatic || FLightOnDark != FOptions.WhiteOnBlack)
+        return Read(Image);
+    FOcr->SetImage(nullptr);
+    FPrepared = std::move(Prepared);
+    return ReadPrepared(Image);
+}
+
+PageResult PageReader::ReadPrepared(const TjexImage& Image)
+{
     if (FPrepared.AsIs) {
         PageResult Page = ReadPart(Image, FOptions);
         NumberParagraphsOf(Page);
@@ -275,6 +303,15 @@ PageResult PageReader::Read(const TjexImage& Image)
     std::vector<PageResult> Parts;
     for (const auto& R : FPrepared.Regions) {
         Options.Threshold = R.Level ? std::to_string(*R.Level) : FOptions.Threshold;
+        if (R.Level && R.Levels.size() > 1) {
+            const uint8_t Level = ChooseLevel(*R.Image, R.Levels, *R.Level, [&](uint8_t L, const TRect& Rows) {
+                ImageOptions Sample = Options;
+                Sample.Threshold = std::to_string(L);
+                Sample.Region = Rows;
+                return ReadPart(*R.Image, Sample, true);
+            });
+            Options.Threshold = std::to_string(Level);
+        }
         Parts.push_back(ReadPart(*R.Image, Options, true));
     }
     PageResult Page = AssemblePage(Parts, FPrepared);
@@ -290,9 +327,13 @@ PageResult PageReader::Read(const TjexImage& Image)
 PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Given, bool DarkOnLight)
 {
     // Loading clears the strings of the previous image, and restores the
-    // library's own settings under the command line's.
+    // library's own settings under the command line's; the first part finds
+    // the engine as the constructor loaded it, which a small page's read
+    // would otherwise spend a tenth of its time on again.
     FOcr->SetImage(nullptr);
-    LoadLibrary(*FOcr, FLibrary);
+    if (!FFreshlyLoaded)
+        LoadLibrary(*FOcr, FLibrary);
+    FFreshlyLoaded = false;
     if (DarkOnLight)
         FOcr->SetGlyphColor(GC_BLACK_ON_WHITE);
     FOcr->SetAddSpaces(FOptions.Spaces == "engine");
@@ -343,7 +384,13 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
     for (const auto& Line : Glyphs)
         Budget += RepairBudgetPerGlyph * int64_t(Line.size());
     // Glyph rectangles stay in the enlarged image's pixels until the word
-    // gaps are measured on it.
+    // gaps are measured on it, and the dotted bars told on it.
+    const TjexImage* Binarised = FOcr->ImageThreshold();
+    const uint8_t Ink = Binarised ? uint8_t(Binarised->GetNearestPaletteIndex(
+                                        FOcr->GlyphColor() == GC_BLACK_ON_WHITE ? rtl::clBlack : rtl::clWhite))
+                                  : 0;
+    const DotsHeld Dots{std::find(Characters.begin(), Characters.end(), u'i') != Characters.end(),
+                        std::find(Characters.begin(), Characters.end(), u'!') != Characters.end()};
     for (size_t I = 0; I < Count; ++I) {
         LineResult Line;
         Line.Text = SpelledOut(FOcr->GetString(int32_t(I)));
@@ -352,6 +399,8 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
             RepairPoorGlyphs(*FOcr, Characters, Glyphs[I], Budget);
         if (FOptions.Spaces != "engine" && FPlaces)
             FPlaces->ReadAgain(*FOcr, Glyphs[I]);
+        if (FOptions.Spaces != "engine" && Binarised)
+            TellDottedBars(*Binarised, Ink, Dots, Glyphs[I]);
         Line.Glyphs = std::move(Glyphs[I]);
         // The engine's own strings stay as they are with its own spaces.
         if (FOptions.Spaces != "engine") {
@@ -363,10 +412,7 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
         Page.Lines.push_back(std::move(Line));
     }
     if (FOptions.Spaces == "auto") {
-        const TjexImage* Image = FOcr->ImageThreshold();
-        const uint8_t Ink = Image ? uint8_t(Image->GetNearestPaletteIndex(
-                                        FOcr->GlyphColor() == GC_BLACK_ON_WHITE ? rtl::clBlack : rtl::clWhite))
-                                  : 0;
+        const TjexImage* Image = Binarised;
         std::vector<std::u16string> Characters;
         std::vector<std::vector<GlyphColumns>> Columns;
         for (const auto& Line : Page.Lines) {

@@ -104,6 +104,10 @@ public:
     PageReader(std::vector<uint8_t> Library, const ReadOptions& Options);
     ~PageReader();
     PageResult Read(const TjexImage& Image);
+    // Reads Image as PreparePage prepared it for these options (Region,
+    // WhiteOnBlack), as the font set does once it has measured the page's
+    // lines on it; a library that prepares otherwise prepares it again.
+    PageResult Read(const TjexImage& Image, PreparedPage Prepared);
     // The engine as the last Read left it (lines, markers), for annotate.
     TjexOCR& Engine();
     // The factor the last Read enlarged the image by.
@@ -111,17 +115,24 @@ public:
     // Whether the last Read read the image as it was, in one pass; otherwise
     // it read prepared regions of it and the engine holds the last of them.
     bool ReadAsIs() const;
+    // Lets go of everything the last Read left beside the library: the
+    // engine's image, its binarised copy and lines, the enlarged and the
+    // prepared copies. A reader kept for the next image holds no page so.
+    void LetGo();
 
 private:
     // One pass of the engine over Image, glyphs in Image's pixels;
     // DarkOnLight for a prepared region, whatever the library's colour.
     PageResult ReadPart(const TjexImage& Image, const ImageOptions& Options, bool DarkOnLight = false);
+    // Image read as FPrepared says: as it is, or region by region.
+    PageResult ReadPrepared(const TjexImage& Image);
 
     std::vector<uint8_t> FLibrary;
     const ReadOptions& FOptions;
     // With the font set, the reader that picks a library per page reads instead.
     std::unique_ptr<FontSetReader> FFontSet;
     std::unique_ptr<TjexOCR> FOcr;
+    bool FFreshlyLoaded = false; // FOcr holds the library as loaded, unused
     std::unique_ptr<TjexImage> FScaled;
     int FScale = 1;
     MarksHeld FMarks;

@@ -1,6 +1,6 @@
 // One memory budget for a run: an image the budget cannot hold fails alone,
-// jobs wait for their share instead of all holding their pages at once, a
-// run under ulimit -v with more jobs than processors reads every page in
+// jobs wait for their share instead of all holding their pages at once, the
+// threads' copies of a large library count before the pages, a run under ulimit -v with more jobs than processors reads every page in
 // order, and an image the system cannot give memory for fails with a fixed
 // message while the run goes on.
 #include "ChildProcess.h"
@@ -60,6 +60,16 @@ protected:
             Out += (I ? "\f" : "") + Text;
         return Out;
     }
+    // The run of Args without a budget, then with --memory Budget.
+    static std::pair<ChildResult, ChildResult> WithoutAndWithBudget(const std::vector<std::string>& Args,
+                                                                    const std::string& Budget)
+    {
+        ChildSetup S;
+        S.Args = Args;
+        const auto Free = RunToolChild(S);
+        S.Args.insert(S.Args.end(), {"--memory", Budget});
+        return {Free, RunToolChild(S)};
+    }
     TempDir Work;
     std::string Page;
 };
@@ -92,14 +102,13 @@ TEST_F(Memory, AnImageTheBudgetCannotHoldFailsAlone)
     EXPECT_FALSE(std::filesystem::exists(Work.File("seen.png")));
 }
 
-// Eight large blank pages with eight jobs: within a budget of two pages the
-// jobs take turns, so the run's peak stays near two pages, where without
-// one all eight are held at once.
-// Disabled, and known to fail: since the bands of a page are read on threads
-// of the same pool as the files, a budgeted run of eight pages peaks at about
-// four pages (148 MB for a 120 MB budget) and the budget no longer holds.
-// Run it with --gtest_also_run_disabled_tests while mending that.
-TEST_F(Memory, DISABLED_JobsWaitForTheirShare)
+// Sixteen large blank pages with eight jobs: within a budget of two pages
+// the jobs take turns, so the run's peak stays near two pages, where without
+// one all eight are held at once. Twice as many pages as jobs: what a job
+// keeps once its share is given back (the reader's copies of its last page,
+// the allocator's freed blocks) would pile up job by job while each waits
+// for its next share.
+TEST_F(Memory, JobsWaitForTheirShare)
 {
     // AddressSanitizer keeps freed blocks for a while, which would hide the
     // turns the jobs take.
@@ -110,24 +119,50 @@ TEST_F(Memory, DISABLED_JobsWaitForTheirShare)
     const std::string Blank = Work.File("blank.png");
     WritePng(*MakeGrey(3000, 3000), Blank);
     std::vector<std::string> Args{"read", "-l", Library, "--scale", "1", "-j", "8"};
-    for (int I = 0; I < 8; ++I)
+    for (int I = 0; I < 16; ++I)
         Args.push_back(Blank);
-    ChildSetup Free;
-    Free.Args = Args;
-    const auto Unbounded = RunToolChild(Free);
-    ChildSetup Budgeted;
-    Budgeted.Args = Args;
-    Budgeted.Args.insert(Budgeted.Args.end(), {"--memory", "120M"});
-    const auto Bounded = RunToolChild(Budgeted);
+    const auto [Unbounded, Bounded] = WithoutAndWithBudget(Args, "120M");
     EXPECT_EQ(Unbounded.Status, 0) << Unbounded.Err;
     EXPECT_EQ(Bounded.Status, 0) << Bounded.Err;
     EXPECT_EQ(Bounded.Out, Unbounded.Out);
-    EXPECT_EQ(Bounded.Out, Pages(8, ""));
-    // A page holds 18 MB as it is read.
+    EXPECT_EQ(Bounded.Out, Pages(16, ""));
+    // A page holds 24 MB as it is read.
     EXPECT_GT(Unbounded.PeakKiB - Bounded.PeakKiB, 50 * 1024) << Unbounded.PeakKiB << " " << Bounded.PeakKiB;
     if (!UnderAddressSanitizer) {
         EXPECT_LT(Bounded.PeakKiB, 120 * 1024);
     }
+}
+
+// A large library is held several times by every thread: by each job's
+// reader and by the band engine each thread keeps, the pool's helpers
+// included. A budget counts them all before the pages, so that eight jobs
+// on pages of many lines stay within it.
+TEST_F(Memory, TheThreadsCopiesOfALargeLibraryCount)
+{
+    if (UnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer's own allocator holds far more than the budget counts";
+    // The largest library of the font set the build trained.
+    std::string Large;
+    uintmax_t LargeBytes = 0;
+    std::error_code Ec;
+    for (const auto& E : std::filesystem::directory_iterator(std::string(JEX_BINARY_DIR) + "/share/jexocr/fonts", Ec))
+        if (E.path().extension() == ".jexocr" && E.file_size() > LargeBytes) {
+            LargeBytes = E.file_size();
+            Large = E.path().string();
+        }
+    if (LargeBytes < (1 << 20))
+        GTEST_SKIP() << "no library of 1 MB or more in the built font set";
+    const std::string Lines = Work.File("lines.png");
+    WritePage(DrawBlocks(std::vector<std::string>(16, "LOT XEH LOT")), Lines);
+    std::vector<std::string> Args{"read", "-l", Large, "-j", "8"};
+    for (int I = 0; I < 8; ++I)
+        Args.push_back(Lines);
+    const auto [Unbounded, Bounded] = WithoutAndWithBudget(Args, "100M");
+    EXPECT_EQ(Unbounded.Status, 0) << Unbounded.Err;
+    EXPECT_EQ(Bounded.Status, 0) << Bounded.Err;
+    EXPECT_EQ(Bounded.Out, Unbounded.Out);
+    EXPECT_GT(Unbounded.PeakKiB, 100 * 1024) << "the case no longer needs the budget";
+    EXPECT_LT(Bounded.PeakKiB, 100 * 1024) << Bounded.Err;
 }
 
 // The case: ulimit -v 2097152 with -j above the core count, and the

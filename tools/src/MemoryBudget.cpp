@@ -117,11 +117,30 @@ uint64_t ThreadCost(bool AddressSpaceLimited)
     return Buffers + (AddressSpaceLimited ? uint64_t(Stack) + Guard : uint64_t(256) << 10);
 }
 
+ReadingThreadCost ReadingThreadCosts(bool AddressSpaceLimited, uint64_t LibraryBytes)
+{
+    // Measured with libraries of 1 KB to 2.3 MB: a reader holds about 10
+    // times the library's bytes once it has matched, a band engine about 6.
+    const uint64_t Thread = ThreadCost(AddressSpaceLimited);
+    const uint64_t Band = 6 * LibraryBytes;
+    return {Thread + 10 * LibraryBytes + Band, Thread + Band};
+}
+
 void LimitMallocArenas()
 {
     // Each arena reserves 64 MiB; two keep the threads from queueing on one
     // lock while leaving the address space to the pages.
     ::mallopt(M_ARENA_MAX, 2);
+}
+
+void ReturnFreedBlocks()
+{
+    // glibc would raise its threshold to the largest block freed, a page's
+    // image, after which pages come from each thread's arena and every
+    // arena keeps up to twice that freed: with eight jobs, several pages'
+    // worth that the budget counts as given back. Setting it fixes it, and
+    // the trim threshold with it.
+    ::mallopt(M_MMAP_THRESHOLD, 128 << 10);
 }
 
 uint64_t ReadingCost(int64_t W, int64_t H, int Scale)

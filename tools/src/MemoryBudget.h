@@ -29,9 +29,25 @@ MemoryBound SystemMemoryBound();
 // stack (the whole reservation where reservations count).
 uint64_t ThreadCost(bool AddressSpaceLimited);
 
+// What a reading thread holds beside its pages with a library of
+// LibraryBytes. A file's thread keeps its reader (the library's bytes, the
+// engine's glyphs and, once it has matched, their index) and a band engine
+// from image to image; a helper of the pool reads only bands and keeps only
+// the band engine. Each is a thread too.
+struct ReadingThreadCost {
+    uint64_t File = 0;
+    uint64_t Helper = 0;
+};
+ReadingThreadCost ReadingThreadCosts(bool AddressSpaceLimited, uint64_t LibraryBytes);
+
 // Where every reservation counts against a limit, lets threads share a few
 // malloc arenas instead of reserving 64 MiB of address space each.
 void LimitMallocArenas();
+
+// Keeps the allocator from holding on to what the jobs free: large blocks
+// are mapped on their own and go back to the system when freed, so that
+// memory a share gives back is free for the next one.
+void ReturnFreedBlocks();
 
 // What reading one image of W x H pixels holds at its peak, file bytes
 // aside: its decoding (up to five bytes a pixel), then the image, the

@@ -135,6 +135,12 @@ void ReadImage(const Batch& B, PageReader& Reader, size_t I, Outcome& R)
         // Each page is read as soon as it is decoded: one page's pixels are
         // held at a time, beside the bytes the later pages come from.
         DecodeImagePages(Data, Name, [&](std::unique_ptr<TjexImage> Image, size_t Index, size_t Count) {
+            // The reader is kept for the next image, but not the copies of
+            // this page in it: the share they were counted in goes with it.
+            struct LetGoAfter {
+                PageReader& Reader;
+                ~LetGoAfter() { Reader.LetGo(); }
+            } const Release{Reader};
             try {
                 R.Pages.push_back(BuildPage(Reader.Read(*Image)));
             } catch (const ToolError& E) {
@@ -148,12 +154,11 @@ void ReadImage(const Batch& B, PageReader& Reader, size_t I, Outcome& R)
     Share.Shrink(Held);
 }
 
-// The jobs the budget holds beside the pages: each has a thread and its own
-// copy of the library in the engine.
-size_t JobsTheBudgetHolds(const MemoryBound& Bound, size_t LibraryBytes)
+// The jobs the budget holds beside the pages: each has a file's thread and
+// may bring a helper for the bands of its pages.
+size_t JobsTheBudgetHolds(const MemoryBound& Bound, const ReadingThreadCost& Cost)
 {
-    const uint64_t PerJob = ThreadCost(Bound.AddressSpaceLimited) + 3 * uint64_t(LibraryBytes);
-    return size_t(std::max<uint64_t>(1, Bound.Bytes / 2 / PerJob));
+    return size_t(std::max<uint64_t>(1, Bound.Bytes / 2 / (Cost.File + Cost.Helper)));
 }
 
 // Every file the run reads: the images, the lists and the library.
@@ -185,17 +190,20 @@ int Run(const ReadCommandOptions& O)
     const MemoryBound Bound = O.Input.Budget();
     if (Bound.AddressSpaceLimited)
         LimitMallocArenas();
+    ReturnFreedBlocks();
     const size_t Asked = O.Jobs > 0 ? size_t(O.Jobs) : std::max(1u, std::thread::hardware_concurrency());
-    size_t Jobs = std::min(Asked, JobsTheBudgetHolds(Bound, Library.size()));
+    const ReadingThreadCost Cost = ReadingThreadCosts(Bound.AddressSpaceLimited, Library.size());
+    size_t Jobs = std::min(Asked, JobsTheBudgetHolds(Bound, Cost));
     if (Jobs < Asked && O.Jobs > 0 && Jobs < Images.size())
         std::cerr << "jexocr: read: -j " << Asked << " cut to " << Jobs << ": the memory budget of "
                   << io::DescribeBytes(Bound.Bytes) << " (from " << Bound.From << ") holds " << Jobs
                   << " jobs beside their pages\n";
     // What the files leave free reads the bands of their pages.
     reader::WorkPool::Shared().SetThreads(Jobs);
+    const uint64_t Helpers = Jobs - 1; // the pool's, started for the first page read in bands
     Jobs = std::min(Jobs, Images.size());
-    const uint64_t PerJob = ThreadCost(Bound.AddressSpaceLimited) + 3 * uint64_t(Library.size());
-    MemoryBudget Budget(Bound.Bytes > Jobs * PerJob ? Bound.Bytes - Jobs * PerJob : 1);
+    const uint64_t ThreadsHold = Jobs * Cost.File + Helpers * Cost.Helper;
+    MemoryBudget Budget(Bound.Bytes > ThreadsHold ? Bound.Bytes - ThreadsHold : 1);
     const int Scale = O.Scale > 0 ? O.Scale : O.Scale == 0 || O.Library.empty() ? 0 : 1;
     const Batch B{O, Images, *Writer, Budget, Bound, Scale};
 
