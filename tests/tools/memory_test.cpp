@@ -1,8 +1,9 @@
 // One memory budget for a run: an image the budget cannot hold fails alone,
 // jobs wait for their share instead of all holding their pages at once, the
-// threads' copies of a large library count before the pages, a run under ulimit -v with more jobs than processors reads every page in
-// order, and an image the system cannot give memory for fails with a fixed
-// message while the run goes on.
+// threads' copies of a large library count before the pages, a run under
+// ulimit -v with more jobs than processors reads every page in order, and an
+// image the system cannot give memory for fails with a fixed message while
+// the run goes on.
 #include "ChildProcess.h"
 #include "Fixtures.h"
 
