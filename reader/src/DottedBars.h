@@ -1,0 +1,44 @@
+// A dotted 'i' scaled to the engine's small pattern keeps little of the blank
+// between its dot and its stem, so at the sizes where that blank is one or
+// two rows the pattern of an 'i' comes out nearer a plain bar ('l', 'I', '1')
+// than the library's own 'i' drawings, and an 'i' with its dot a row lower
+// nearer a '!'. In the binarised page the blank is still there: a bar whose
+// ink falls into a short part over a long one is an 'i', a long part over a
+// short one a '!'. A bar without a blank is left as it was read: at small
+// sizes with light hinting an 'i' and an 'l' are the same unbroken bar.
+#pragma once
+
+#include "Reading.h"
+
+#include "jexImage.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace jex::reader {
+
+namespace dots {
+// The dot is at most this share of the stem's rows: an 'i' dot is a square
+// of about the stem's width (a fifth to a third of the stem's height at text
+// sizes), while the two strokes of a colon, an equals sign or a quote are
+// alike, and a '!' stem's part broken by a faint row is far longer than a
+// dot on either side.
+inline constexpr double MaxDotShare = 0.5;
+// A bar is at most this share of its height wide: an 'i' or a '!' with its
+// serifs is under a half, so that a glyph of several strokes is never taken.
+inline constexpr double MaxBarWidthShare = 0.6;
+} // namespace dots
+
+// Which of the dotted characters the library holds.
+struct DotsHeld {
+    bool SmallI = false;
+    bool Exclamation = false;
+};
+
+// Reads again, by the blank rows inside it, each glyph of one line that was
+// read as a bar or a dotted bar ('l', 'I', '1', '|', 'i', '!', 't', 'f', '[',
+// ']'), each change only to a character the library holds. Image is the
+// binarised page in the pixels of the glyphs' rectangles, Ink its ink index.
+void TellDottedBars(const TjexImage& Image, uint8_t Ink, const DotsHeld& Held, std::vector<GlyphResult>& Glyphs);
+
+} // namespace jex::reader
