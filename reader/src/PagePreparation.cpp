@@ -137,8 +137,10 @@ PreparedPage PreparePage(const TjexImage& Image, const std::optional<rtl::TRect>
         if (Regions.size() == 1 && Whole && !P.Inverted && R.Noise < NoisyGround && P.Quarters == 0 && !P.Turn &&
             R.Blank.empty())
             return Page;
-        if (Noisy)
+        if (Noisy) {
             P.Level = StrokeLevelOf(*Ready, Ground, Level);
+            P.Levels = StrokeLevelsOf(*Ready, Ground, Level);
+        }
         P.Image = ToPaletteImage(*Ready);
         Page.Regions.push_back(std::move(P));
     }

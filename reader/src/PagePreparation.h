@@ -23,6 +23,9 @@ struct PreparedRegion {
     // The level to binarise at, where Otsu's would not do (a noisy scan,
     // whose blurred strokes hold more grey than ink); none: Otsu's.
     std::optional<uint8_t> Level;
+    // The levels to choose among by reading, where one level cannot serve
+    // every face (a noisy scan); Level where none reads.
+    std::vector<uint8_t> Levels;
     // The smallest rectangle of the image's pixels (inclusive) that holds
     // Rect of the prepared image, clipped to the image.
     rtl::TRect ToImage(const rtl::TRect& Rect) const;

@@ -2,12 +2,17 @@
 // puts grain on the ground. Otsu's level then falls in the blur around the
 // strokes, which thickens them until counters close ("e" reads "o", "n"
 // "rt"); a level between the ground and the strokes' core keeps them at
-// their printed width.
+// their printed width. Which level that is depends on the face: the thick
+// strokes of a sans keep their width near the middle, the hairlines and
+// serifs of a serif face, blurred to a light grey, only nearer the ground.
+// LevelChoice reads a sample at each of StrokeLevelsOf and keeps the best.
 #pragma once
 
 #include "GreyImage.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace jex::reader {
 
@@ -16,15 +21,26 @@ namespace jex::reader {
 // scan some 4 to 15.
 inline constexpr double NoisyGround = 3.0;
 
-// How far from the strokes' core towards the ground a noisy page is cut:
-// under half, as thin strokes blurred never reach the full ink of the core.
-// (0.5 and 0.3 both read scan-like copies of printed pages some 5 points
-// worse.)
+// How far from the strokes' core towards the ground a noisy page is cut
+// when nothing better is known: under half, as thin strokes blurred never
+// reach the full ink of the core.
 inline constexpr double StrokeLevel = 0.4;
+
+// The levels tried on a noisy page, as shares of the way from the core to
+// the ground. On 300 dpi scan-like copies of printed pages the best share
+// ran from 0.3 (a thin monospaced face) to 0.7 (a serif face at 32 px);
+// beyond these the strokes break up or run together on every face tried.
+inline constexpr std::array<double, 5> StrokeLevelShares = {0.3, 0.4, 0.5, 0.6, 0.7};
 
 // The level to binarise a noisy page at (dark ink on a Ground): StrokeLevel
 // of the way from the core of the strokes (the darkest tenth of what Otsu's
 // level Otsu takes for ink) to the ground; never above Otsu's level.
 uint8_t StrokeLevelOf(const GreyImage& Page, uint8_t Ground, uint8_t Otsu);
+
+// The levels to choose among on a noisy page, each StrokeLevelShares of the
+// way from the strokes' core (as StrokeLevelOf finds it) to Ground, lowest
+// first, each once and below Ground; empty when Otsu's level leaves no ink
+// or the ground is not lighter than it.
+std::vector<uint8_t> StrokeLevelsOf(const GreyImage& Page, uint8_t Ground, uint8_t Otsu);
 
 } // namespace jex::reader
