@@ -20,8 +20,6 @@ constexpr int BinWidth = 256 / Bins;
 struct Tile {
     std::array<uint32_t, Bins> Histogram{};
     uint32_t Count = 0;
-    // Whole numbers: a tile's 256 pixels sum to at most 256 * 255 * 255.
-    uint32_t Sum = 0, SumSquares = 0;
     int Ground = 0;     // grey of the commonest bin around the tile
     uint32_t Dark = 0;  // pixels well below the ground
     uint32_t Light = 0; // pixels well above it
@@ -54,6 +52,31 @@ bool UniformRow(const uint8_t* Row)
     std::memcpy(&B, Row + 8, 8);
     const uint64_t All = uint64_t(Row[0]) * 0x0101010101010101u;
     return A == All && B == All;
+}
+
+// The standard deviation of the grey of the tile at (Left, Top), which
+// holds Count pixels; only the tiles that measure noise need it.
+double SpreadOf(const GreyImage& Page, int32_t Left, int32_t Top, uint32_t Count)
+{
+    // Whole numbers: a tile's 256 pixels sum to at most 256 * 255 * 255.
+    uint32_t Sum = 0, SumSquares = 0;
+    const int32_t Right = std::min(Page.Width, Left + RegionTile), Bottom = std::min(Page.Height, Top + RegionTile);
+    for (int32_t Y = Top; Y < Bottom; ++Y) {
+        const uint8_t* Row = Page.Row(Y);
+        if (Right - Left == RegionTile && UniformRow(Row + Left)) {
+            const uint32_t V = Row[Left];
+            Sum += uint32_t(RegionTile) * V;
+            SumSquares += uint32_t(RegionTile) * V * V;
+            continue;
+        }
+        for (int32_t X = Left; X < Right; ++X) {
+            const uint32_t V = Row[X];
+            Sum += V;
+            SumSquares += V * V;
+        }
+    }
+    const double Mean = double(Sum) / Count;
+    return std::sqrt(std::max(0.0, double(SumSquares) / Count - Mean * Mean));
 }
 
 constexpr double EdgeShare = 0.6;
@@ -118,18 +141,11 @@ std::vector<TextRegion> FindTextRegions(const GreyImage& Page)
             // Most of a drawn page is ground of one grey: a tile's row of it
             // is counted at once.
             if (X1 - X0 == T && UniformRow(Row + X0)) {
-                const uint32_t V = Row[X0];
-                Tl.Histogram[V / BinWidth] += uint32_t(T);
-                Tl.Sum += uint32_t(T) * V;
-                Tl.SumSquares += uint32_t(T) * V * V;
+                Tl.Histogram[Row[X0] / BinWidth] += uint32_t(T);
                 continue;
             }
-            for (int32_t X = X0; X < X1; ++X) {
-                const uint32_t V = Row[X];
-                ++Tl.Histogram[V / BinWidth];
-                Tl.Sum += V;
-                Tl.SumSquares += V * V;
-            }
+            for (int32_t X = X0; X < X1; ++X)
+                ++Tl.Histogram[Row[X] / BinWidth];
         }
     }
     for (auto& Tl : Tiles)
@@ -210,10 +226,8 @@ std::vector<TextRegion> FindTextRegions(const GreyImage& Page)
             C.InkTiles += Amid && Tl.Ink();
             // Noise is measured away from text, where no anti-aliased edge
             // of a stroke spreads the greys.
-            if (Amid && Blank && Tl.Count > 0) {
-                const double Mean = double(Tl.Sum) / Tl.Count;
-                C.FlatSpreads.push_back(std::sqrt(std::max(0.0, double(Tl.SumSquares) / Tl.Count - Mean * Mean)));
-            }
+            if (Amid && Blank && Tl.Count > 0)
+                C.FlatSpreads.push_back(SpreadOf(Page, X * T, Y * T, Tl.Count));
         }
     for (auto& C : Components) {
         C.Rect = rtl::TRect{C.Left * T, C.Top * T, std::min(W, (C.Right + 1) * T), std::min(H, (C.Bottom + 1) * T)};
