@@ -1,0 +1,134 @@
+// Noisy scans: the levels offered between the strokes' core and the ground,
+// the level chosen by the match errors of a sample of lines, and scan-like
+// copies of groff pages (turned, blurred, grainy) read through the tool.
+#include "Fixtures.h"
+#include "GreyImage.h"
+#include "LevelChoice.h"
+#include "ScanNoise.h"
+
+#include <algorithm>
+#include <map>
+
+using namespace jex::tooltest;
+using jex::TjexImage;
+using jex::reader::GreyImage;
+using rtl::TRect;
+
+namespace {
+
+// A page of Ground holding Count pixels of each grey of Ink.
+GreyImage PageOf(uint8_t Ground, const std::vector<std::pair<uint8_t, int>>& Ink)
+{
+    GreyImage G(100, 100, Ground);
+    size_t I = 0;
+    for (const auto& [Grey, Count] : Ink)
+        for (int N = 0; N < Count; ++N)
+            G.Pixels[I++] = Grey;
+    return G;
+}
+
+TEST(ScanNoise, LevelsLieBetweenTheStrokesCoreAndTheGround)
+{
+    struct Case {
+        const char* Name;
+        GreyImage Page;
+        uint8_t Ground, Otsu;
+        std::vector<uint8_t> Want;
+    };
+    const std::vector<Case> Cases = {
+        // The darkest tenth of the ink is at 40: 40 + 212 x 0.3 ... 0.7.
+        {"a scan", PageOf(252, {{40, 100}, {120, 900}}), 252, 180, {103, 124, 146, 167, 188}},
+        // The lighter levels lie above Otsu's: the blur of a hairline does.
+        {"a faint print", PageOf(250, {{150, 1000}}), 250, 200, {180, 190, 200, 210, 220}},
+        // A core just under the ground leaves fewer levels, none of them the ground.
+        {"ink a few greys from the ground", PageOf(12, {{8, 1000}}), 12, 10, {9, 10}},
+        {"no ink under Otsu's level", PageOf(250, {{230, 1000}}), 250, 200, {}},
+        {"a ground darker than the level", PageOf(100, {{40, 1000}}), 100, 120, {}},
+    };
+    for (const auto& C : Cases) {
+        const auto Levels = jex::reader::StrokeLevelsOf(C.Page, C.Ground, C.Otsu);
+        EXPECT_EQ(Levels, C.Want) << C.Name;
+        EXPECT_TRUE(std::is_sorted(Levels.begin(), Levels.end())) << C.Name;
+        for (const uint8_t L : Levels)
+            EXPECT_LT(L, C.Ground) << C.Name;
+    }
+}
+
+// A page of LineCount text lines, 12 rows high and 10 apart, of short strokes.
+std::unique_ptr<TjexImage> LinesPage(int LineCount)
+{
+    GreyImage G(200, 10 + 22 * LineCount, 250);
+    for (int L = 0; L < LineCount; ++L)
+        for (int32_t Y = 10 + 22 * L; Y < 22 + 22 * L; ++Y)
+            for (int32_t X = 10; X < 190; ++X)
+                if (X % 6 < 3)
+                    G.At(X, Y) = 30;
+    return jex::reader::ToPaletteImage(G);
+}
+
+// A reading of Glyphs glyphs matched with Error each (a negative error: matched nothing).
+jex::reader::PageResult Reading(const std::vector<float>& Errors)
+{
+    jex::reader::PageResult Page;
+    Page.Lines.emplace_back();
+    for (const float E : Errors) {
+        jex::reader::GlyphResult G;
+        G.GlyphIndex = E < 0 ? -1 : 0;
+        G.Error = E < 0 ? 0.0f : E;
+        Page.Lines.back().Glyphs.push_back(G);
+    }
+    return Page;
+}
+
+TEST(LevelChoice, TheLevelWhoseSampleMatchesBestReads)
+{
+    const auto Page = LinesPage(10);
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> Levels;
+        std::map<uint8_t, std::vector<float>> Errors; // by level; none: nothing read
+        uint8_t Want;
+    };
+    const std::vector<Case> Cases = {
+        {"the least mean error", {100, 130, 160}, {{100, {0.3f, 0.3f}}, {130, {0.1f, 0.2f}}, {160, {0.2f, 0.2f}}}, 130},
+        // Broken strokes read as many small marks: a glyph that matched
+        // nothing counts as error 1, so a level cannot win by losing glyphs.
+        {"unmatched glyphs count fully", {100, 130}, {{100, {0.05f, -1.0f}}, {130, {0.2f, 0.2f}}}, 130},
+        {"a tie goes to the lower level", {100, 130}, {{100, {0.2f}}, {130, {0.2f}}}, 100},
+        {"a level that reads nothing is passed over", {100, 130}, {{130, {0.4f}}}, 130},
+        {"nothing read at any level: the fallback", {100, 130}, {}, 77},
+        {"one level is taken unread", {140}, {}, 140},
+        {"no levels: the fallback", {}, {}, 77},
+    };
+    for (const auto& C : Cases) {
+        std::vector<uint8_t> Read;
+        const uint8_t Got = jex::reader::ChooseLevel(*Page, C.Levels, 77, [&](uint8_t L, const TRect& Rows) {
+            Read.push_back(L);
+            // A sample of whole lines from the middle, inside the page.
+            EXPECT_GE(Rows.Top, 0) << C.Name;
+            EXPECT_LE(Rows.Bottom, Page->GetHeight()) << C.Name;
+            EXPECT_LT(Rows.Bottom - Rows.Top, Page->GetHeight() / 2) << C.Name;
+            const auto E = C.Errors.find(L);
+            return E == C.Errors.end() ? jex::reader::PageResult{} : Reading(E->second);
+        });
+        EXPECT_EQ(Got, C.Want) << C.Name;
+        if (C.Levels.size() > 1)
+            EXPECT_EQ(Read, C.Levels) << C.Name;
+        else
+            EXPECT_TRUE(Read.empty()) << C.Name;
+    }
+}
+
+TEST(LevelChoice, APageWithoutLinesKeepsTheFallback)
+{
+    const auto Blank = jex::reader::ToPaletteImage(GreyImage(50, 50, 250));
+    bool Called = false;
+    const uint8_t Got = jex::reader::ChooseLevel(*Blank, {100, 130}, 77, [&](uint8_t, const TRect&) {
+        Called = true;
+        return jex::reader::PageResult{};
+    });
+    EXPECT_EQ(Got, 77);
+    EXPECT_FALSE(Called);
+}
+
+} // namespace
