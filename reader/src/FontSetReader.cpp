@@ -74,7 +74,15 @@ std::vector<float> FontSetReader::ReadSample(size_t Entry, const TjexImage& Imag
 
 PageResult FontSetReader::Read(const TjexImage& Image)
 {
-    const auto Bands = TextRowBands(Image);
+    // The lines are measured and sampled as they are read: turned level and
+    // upright, dark on light, the largest region alone. On the page as it
+    // came, the rows of a turned page's lines run into each other and a
+    // screen's windows and desktop make bands of their own, and the size
+    // band chosen by them is not the text's. A fixed level reads as given.
+    const bool Prepares = FOptions.Threshold.empty() || FOptions.Threshold == "auto";
+    PreparedPage Prepared = Prepares ? PreparePage(Image, FOptions.Region, FOptions.WhiteOnBlack) : PreparedPage{};
+    const TjexImage& Seen = Prepared.AsIs ? Image : *Prepared.Regions.front().Image;
+    const auto Bands = TextRowBands(Seen);
     const auto Height = TypicalLineHeight(Bands);
     const auto Line = SampleRows(Bands, 1), Lines = SampleRows(Bands, 3);
     std::optional<FontChoice> Choice;
@@ -85,7 +93,7 @@ PageResult FontSetReader::Read(const TjexImage& Image)
             Choice = FontChoice{Candidates[0], 0.0, 1.0, 1};
         else
             Choice = ChooseFont(Candidates,
-                                [&](size_t E, int Round) { return ReadSample(E, Image, Round == 0 ? *Line : *Lines, Round > 0); });
+                                [&](size_t E, int Round) { return ReadSample(E, Seen, Round == 0 ? *Line : *Lines, Round > 0); });
 
     }
     if (!Choice) {
@@ -94,7 +102,7 @@ PageResult FontSetReader::Read(const TjexImage& Image)
         Choice = FontChoice{Any, 1.0, 0.0, 0};
     }
     FLast = &ReaderFor(Choice->Entry, FReaders, FPageOptions);
-    PageResult Result = FLast->Read(Image);
+    PageResult Result = FLast->Read(Image, std::move(Prepared));
     const FontEntry& E = FSet.Entries()[Choice->Entry];
     Result.Font = FontUsed{E.Family, E.Sizes, Choice->Confidence, Choice->Error};
     return Result;
