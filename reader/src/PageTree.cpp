@@ -2,7 +2,6 @@
 #include "PageTree.h"
 
 #include "GlyphPairs.h"
-#include "Output.h"
 #include "Utf.h"
 #include "WordConfidence.h"
 
@@ -11,6 +10,24 @@
 namespace jex::reader {
 
 namespace {
+
+// A word of a line: glyphs between two wide gaps.
+struct WordSpan {
+    size_t First = 0; // index of the first glyph in the line
+    size_t Count = 0;
+};
+
+// The line's words: a new word starts at every glyph the space rule put a space before.
+std::vector<WordSpan> SplitWords(const LineResult& Line)
+{
+    std::vector<WordSpan> Words;
+    for (size_t I = 0; I < Line.Glyphs.size(); ++I) {
+        if (Words.empty() || Line.Glyphs[I].SpaceBefore)
+            Words.push_back({I, 0});
+        ++Words.back().Count;
+    }
+    return Words;
+}
 
 reader::Box ToBox(const TRect& R)
 {
