@@ -3,6 +3,9 @@
 // against each other, so that an angle costs strips x rows, not pixels.
 #include "Deskew.h"
 
+#include "RowChunks.h"
+#include "WorkPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -149,17 +152,27 @@ double EstimateSkew(const InkProfiles& Ink)
     // step at most), then a fine search around the best.
     double Best = 0.0, BestScore = Sharpness(S, 0.0);
     const double Level0 = BestScore;
-    for (double A = -MaxSkew; A <= MaxSkew + 1e-9; A += 0.25) {
-        const double Score = Sharpness(S, A);
-        if (Score > BestScore)
-            Best = A, BestScore = Score;
-    }
+    // The trials of a step are scored side by side on a large page, then
+    // taken in order, so that the first of equal scores wins as before.
+    const bool Share = uint64_t(Ink.Width) * uint64_t(Ink.Height) >= MinPixelsToShare;
+    auto Search = [&](double From, double To, double Step) {
+        std::vector<double> Angles, Scores;
+        for (double A = From; A <= To + 1e-9; A += Step)
+            Angles.push_back(A);
+        Scores.resize(Angles.size());
+        auto Score = [&](size_t I) { Scores[I] = Sharpness(S, Angles[I]); };
+        if (Share)
+            ForEachBand(WorkPool::Shared(), Angles.size(), Score);
+        else
+            for (size_t I = 0; I < Angles.size(); ++I)
+                Score(I);
+        for (size_t I = 0; I < Angles.size(); ++I)
+            if (Scores[I] > BestScore)
+                Best = Angles[I], BestScore = Scores[I];
+    };
+    Search(-MaxSkew, MaxSkew, 0.25);
     const double Coarse = Best;
-    for (double A = Coarse - 0.25; A <= Coarse + 0.25 + 1e-9; A += 0.025) {
-        const double Score = Sharpness(S, A);
-        if (Score > BestScore)
-            Best = A, BestScore = Score;
-    }
+    Search(Coarse - 0.25, Coarse + 0.25, 0.025);
     // Not worth a rotation, which blurs every stroke a little: a drift of
     // under a pixel and a half over the ink's width, or a gain of under 2 %
     // (noise, a picture, a single short word).

@@ -1,11 +1,14 @@
 // Converting between palette images and plain grey pages.
 #include "GreyImage.h"
 
+#include "RowChunks.h"
+#include "WorkPool.h"
 #include "jexImageColor.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace jex::reader {
 
@@ -50,11 +53,11 @@ std::unique_ptr<TjexImage> ToPaletteImage(const GreyImage& Grey)
     return Out;
 }
 
-uint8_t OtsuLevelOf(const GreyImage& Grey)
+namespace {
+
+// Histogram of the greys of P[0, N), added to.
+void CountGreys(const uint8_t* P, size_t N, std::array<uint64_t, 256>& Histogram)
 {
-    std::array<uint64_t, 256> Histogram{};
-    const uint8_t* P = Grey.Pixels.data();
-    const size_t N = Grey.Pixels.size();
     size_t I = 0;
     // Eight pixels of one grey, as a page's ground mostly is, count at once.
     for (; I + 8 <= N; I += 8) {
@@ -69,6 +72,24 @@ uint8_t OtsuLevelOf(const GreyImage& Grey)
     }
     for (; I < N; ++I)
         ++Histogram[P[I]];
+}
+
+} // namespace
+
+uint8_t OtsuLevelOf(const GreyImage& Grey)
+{
+    // A large page in bands of rows, each into a histogram of its own.
+    WorkPool& Pool = WorkPool::Shared();
+    const auto Bands = RowBands(Grey.Height, 1, Grey.Pixels.size(), Pool);
+    std::vector<std::array<uint64_t, 256>> Histograms(std::max<size_t>(1, Bands.size()));
+    ForEachBand(Pool, Bands.size(), [&](size_t B) {
+        const size_t From = size_t(Bands[B].first) * size_t(Grey.Width), To = size_t(Bands[B].second) * size_t(Grey.Width);
+        CountGreys(Grey.Pixels.data() + From, To - From, Histograms[B]);
+    });
+    std::array<uint64_t, 256> Histogram{};
+    for (const auto& H : Histograms)
+        for (size_t I = 0; I < 256; ++I)
+            Histogram[I] += H[I];
     return uint8_t(std::min<uint16_t>(TjexImageColor::OtsuLevel(Histogram), 255));
 }
 

@@ -3,7 +3,11 @@
 // counts every 255 rows) and sum to the strip's count.
 #include "InkProfiles.h"
 
+#include "RowChunks.h"
+#include "WorkPool.h"
+
 #include <algorithm>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -48,22 +52,20 @@ uint32_t CountBelow(const uint8_t* Row, uint8_t* Recent, size_t Count, uint8_t L
 
 } // namespace
 
-InkProfiles CountInk(const GreyImage& Page, uint8_t Level, int32_t StripWidth)
+namespace {
+
+// Rows [First, End) of Page counted into P's rows and strips and into
+// Columns.
+void CountRows(const GreyImage& Page, uint8_t Level, int32_t First, int32_t End, InkProfiles& P,
+               std::vector<uint32_t>& Columns)
 {
-    InkProfiles P;
-    P.Width = std::max(0, Page.Width);
-    P.Height = std::max(0, Page.Height);
-    P.StripWidth = std::max(1, StripWidth);
     const size_t W = size_t(P.Width), H = size_t(P.Height), SW = size_t(P.StripWidth);
     const size_t N = (W + SW - 1) / SW;
-    P.Rows.assign(H, 0);
-    P.Columns.assign(W, 0);
-    P.Strips.assign(N * H, 0);
     // Column counts of the last rows, in bytes: carried before they can
     // wrap.
     std::vector<uint8_t> Recent(W, 0);
     int Pending = 0;
-    for (size_t Y = 0; Y < H; ++Y) {
+    for (size_t Y = size_t(First); Y < size_t(End); ++Y) {
         const uint8_t* Row = Page.Row(int32_t(Y));
         uint32_t RowInk = 0;
         for (size_t S = 0; S < N; ++S) {
@@ -73,13 +75,40 @@ InkProfiles CountInk(const GreyImage& Page, uint8_t Level, int32_t StripWidth)
             RowInk += Ink;
         }
         P.Rows[Y] = RowInk;
-        if (++Pending == 255 || Y + 1 == H) {
+        if (++Pending == 255 || Y + 1 == size_t(End)) {
             for (size_t X = 0; X < W; ++X)
-                P.Columns[X] += Recent[X];
+                Columns[X] += Recent[X];
             std::fill(Recent.begin(), Recent.end(), uint8_t(0));
             Pending = 0;
         }
     }
+}
+
+} // namespace
+
+InkProfiles CountInk(const GreyImage& Page, uint8_t Level, int32_t StripWidth)
+{
+    InkProfiles P;
+    P.Width = std::max(0, Page.Width);
+    P.Height = std::max(0, Page.Height);
+    P.StripWidth = std::max(1, StripWidth);
+    const size_t W = size_t(P.Width), H = size_t(P.Height), SW = size_t(P.StripWidth);
+    P.Rows.assign(H, 0);
+    P.Columns.assign(W, 0);
+    P.Strips.assign((W + SW - 1) / SW * H, 0);
+    // Bands of rows write rows and strips of their own; their columns are
+    // summed after.
+    WorkPool& Pool = WorkPool::Shared();
+    const auto Bands = RowBands(P.Height, 1, uint64_t(W) * H, Pool);
+    std::vector<std::vector<uint32_t>> Columns(Bands.size());
+    ForEachBand(Pool, Bands.size(), [&](size_t B) {
+        auto& Mine = B == 0 ? P.Columns : Columns[B];
+        Mine.resize(W, 0);
+        CountRows(Page, Level, Bands[B].first, Bands[B].second, P, Mine);
+    });
+    for (size_t B = 1; B < Bands.size(); ++B)
+        for (size_t X = 0; X < W; ++X)
+            P.Columns[X] += Columns[B][X];
     return P;
 }
 

@@ -4,6 +4,9 @@
 // rectangles.
 #include "TextRegions.h"
 
+#include "RowChunks.h"
+#include "WorkPool.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -132,22 +135,27 @@ std::vector<TextRegion> FindTextRegions(const GreyImage& Page)
     const int32_t TW = (W + T - 1) / T, TH = (H + T - 1) / T;
     std::vector<Tile> Tiles(size_t(TW) * size_t(TH));
     auto TileAt = [&](int32_t X, int32_t Y) -> Tile& { return Tiles[size_t(Y) * size_t(TW) + size_t(X)]; };
-    for (int32_t Y = 0; Y < H; ++Y) {
-        const uint8_t* Row = Page.Row(Y);
-        Tile* RowTiles = &TileAt(0, Y / T);
-        for (int32_t X0 = 0; X0 < W; X0 += T) {
-            Tile& Tl = RowTiles[X0 / T];
-            const int32_t X1 = std::min(W, X0 + T);
-            // Most of a drawn page is ground of one grey: a tile's row of it
-            // is counted at once.
-            if (X1 - X0 == T && UniformRow(Row + X0)) {
-                Tl.Histogram[Row[X0] / BinWidth] += uint32_t(T);
-                continue;
+    // Bands of whole tile rows: each tile is counted by one band alone.
+    WorkPool& Pool = WorkPool::Shared();
+    const auto Bands = RowBands(H, T, uint64_t(W) * uint64_t(H), Pool);
+    ForEachBand(Pool, Bands.size(), [&](size_t B) {
+        for (int32_t Y = Bands[B].first; Y < Bands[B].second; ++Y) {
+            const uint8_t* Row = Page.Row(Y);
+            Tile* RowTiles = &TileAt(0, Y / T);
+            for (int32_t X0 = 0; X0 < W; X0 += T) {
+                Tile& Tl = RowTiles[X0 / T];
+                const int32_t X1 = std::min(W, X0 + T);
+                // Most of a drawn page is ground of one grey: a tile's row
+                // of it is counted at once.
+                if (X1 - X0 == T && UniformRow(Row + X0)) {
+                    Tl.Histogram[Row[X0] / BinWidth] += uint32_t(T);
+                    continue;
+                }
+                for (int32_t X = X0; X < X1; ++X)
+                    ++Tl.Histogram[Row[X] / BinWidth];
             }
-            for (int32_t X = X0; X < X1; ++X)
-                ++Tl.Histogram[Row[X] / BinWidth];
         }
-    }
+    });
     for (auto& Tl : Tiles)
         Tl.Count = std::accumulate(Tl.Histogram.begin(), Tl.Histogram.end(), 0u);
     // The ground around a tile, not in it: inside a bold stroke ink is the
