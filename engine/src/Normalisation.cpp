@@ -16,12 +16,13 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
     float fx = float(double(w - 1) / double(gw - 1));
     float fy = float(double(h - 1) / double(gh - 1));
 
-    // The scratch surface must hold the pattern; a host that normalises
-    // before LocateGlyphs, or after enlarging the pattern, gets it grown.
-    if (FImageResize->GetWidth() < gw)
-        FImageResize->SetWidth(gw);
-    if (FImageResize->GetHeight() < gh)
-        FImageResize->SetHeight(gh);
+    // The scratch surface holds exactly the pattern: grown for a host that
+    // normalises before LocateGlyphs or after enlarging the pattern, and cut
+    // to it from the size LocateGlyphs gave it, which a wide rule makes
+    // many times larger than any glyph and which every glyph would clear.
+    // Cutting keeps the pixels' storage, so nothing is allocated.
+    if (FImageResize->GetWidth() != gw || FImageResize->GetHeight() != gh)
+        FImageResize->SetSize(gw, gh);
     // Cleared whole; only its first gw columns of its first gh rows are
     // written and read below. Every row is reached through its scan line,
     // since the imaging library does not promise rows back to back; the
