@@ -389,8 +389,10 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
     const uint8_t Ink = Binarised ? uint8_t(Binarised->GetNearestPaletteIndex(
                                         FOcr->GlyphColor() == GC_BLACK_ON_WHITE ? rtl::clBlack : rtl::clWhite))
                                   : 0;
-    const DotsHeld Dots{std::find(Characters.begin(), Characters.end(), u'i') != Characters.end(),
-                        std::find(Characters.begin(), Characters.end(), u'!') != Characters.end()};
+    const auto Holds = [&](char16_t C) {
+        return std::find(Characters.begin(), Characters.end(), C) != Characters.end();
+    };
+    const DotsHeld Dots{Holds(u'i'), Holds(u'!'), Holds(u'l')};
     for (size_t I = 0; I < Count; ++I) {
         LineResult Line;
         Line.Text = SpelledOut(FOcr->GetString(int32_t(I)));
@@ -399,8 +401,6 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
             RepairPoorGlyphs(*FOcr, Characters, Glyphs[I], Budget);
         if (FOptions.Spaces != "engine" && FPlaces)
             FPlaces->ReadAgain(*FOcr, Glyphs[I]);
-        if (FOptions.Spaces != "engine" && Binarised)
-            TellDottedBars(*Binarised, Ink, Dots, Glyphs[I]);
         Line.Glyphs = std::move(Glyphs[I]);
         // The engine's own strings stay as they are with its own spaces.
         if (FOptions.Spaces != "engine") {
@@ -411,6 +411,9 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
         }
         Page.Lines.push_back(std::move(Line));
     }
+    // Whether the page's dots stand apart is the whole page's to say.
+    if (FOptions.Spaces != "engine" && Binarised)
+        TellDottedBars(*Binarised, Ink, Dots, Page.Lines);
     if (FOptions.Spaces == "auto") {
         const TjexImage* Image = Binarised;
         std::vector<std::u16string> Characters;

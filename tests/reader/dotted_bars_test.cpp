@@ -1,5 +1,6 @@
 // Bars told from dotted bars by the blank rows inside them: an 'i' read as a
-// plain bar, or as a '!', comes back, and nothing else changes.
+// plain bar, or as a '!', comes back, an unbroken bar read as an 'i' is an
+// 'l' on a page whose dots stand apart, and nothing else changes.
 #include "DottedBars.h"
 #include "Fixtures.h"
 
@@ -20,13 +21,38 @@ Bitmap Picture(const std::vector<std::string>& Rows)
     return B;
 }
 
+const std::vector<std::string> DotOver{"##", "##", "..", "##", "##", "##", "##", "##", "##", "##"};
+const std::vector<std::string> Bar{"##", "##", "##", "##", "##", "##", "##", "##", "##", "##"};
+
+// Glyphs read as Read, the pictures side by side on one line, one column
+// apart, told by TellDottedBars; returns what they are read as then.
+std::u16string Told(const std::vector<std::vector<std::string>>& Pictures, std::u16string Read,
+                    const reader::DotsHeld& Held)
+{
+    std::vector<std::string> Rows(Pictures.front().size());
+    std::vector<reader::LineResult> Lines(1);
+    for (size_t I = 0; I < Pictures.size(); ++I) {
+        reader::GlyphResult G;
+        G.Rect = rtl::TRect{int32_t(Rows[0].size()), 0, int32_t(Rows[0].size() + Pictures[I][0].size()) - 1,
+                            int32_t(Rows.size()) - 1};
+        G.Character = Read[I];
+        Lines[0].Glyphs.push_back(G);
+        for (size_t Y = 0; Y < Rows.size(); ++Y)
+            Rows[Y] += Pictures[I][Y] + ".";
+    }
+    const auto Image = ToImage(Picture(Rows));
+    reader::TellDottedBars(*Image, 0, Held, Lines);
+    std::u16string Out;
+    for (const auto& G : Lines[0].Glyphs)
+        Out += G.Character;
+    return Out;
+}
+
 } // namespace
 
 TEST(DottedBars, ABarIsReadAgainByTheBlankInsideIt)
 {
-    const std::vector<std::string> DotOver{"##", "##", "..", "##", "##", "##", "##", "##", "##", "##"};
     const std::vector<std::string> DotUnder{"##", "##", "##", "##", "##", "##", "##", "..", "##", "##"};
-    const std::vector<std::string> Bar{"##", "##", "##", "##", "##", "##", "##", "##", "##", "##"};
     // Two strokes alike, as a colon or a broken bar.
     const std::vector<std::string> Halves{"##", "##", "##", "##", "..", "##", "##", "##", "##", "##"};
     const std::vector<std::string> ThreeParts{"##", "..", "##", "..", "##", "##", "##", "##", "##", "##"};
@@ -34,7 +60,7 @@ TEST(DottedBars, ABarIsReadAgainByTheBlankInsideIt)
     const std::vector<std::string> Wide{"..#..", ".....", "#####", "#...#", "#...#", "#...#", "#...#", "#####"};
     // A serif 'i': the dot over the stem, the foot wider.
     const std::vector<std::string> Serif{".#..", ".#..", "....", "##..", ".#..", ".#..", ".#..", ".#..", "####"};
-    const reader::DotsHeld Both{true, true}, NoI{false, true}, NoBang{true, false};
+    const reader::DotsHeld Both{true, true, true}, NoI{false, true, true}, NoBang{true, false, true};
     struct Case {
         const char* What;
         std::vector<std::string> Glyph;
@@ -63,15 +89,30 @@ TEST(DottedBars, ABarIsReadAgainByTheBlankInsideIt)
         {"no 'i' held", DotOver, u'l', NoI, u'l'},
         {"no '!' held", DotUnder, u'l', NoBang, u'l'},
     };
-    for (const auto& C : Cases) {
-        const Bitmap B = Picture(C.Glyph);
-        const auto Image = ToImage(B);
-        std::vector<reader::GlyphResult> Glyphs(1);
-        Glyphs[0].Rect = rtl::TRect{0, 0, B.W - 1, B.H - 1};
-        Glyphs[0].Character = C.Read;
-        reader::TellDottedBars(*Image, 0, C.Held, Glyphs);
-        EXPECT_EQ(Glyphs[0].Character, C.Want) << C.What;
-    }
+    for (const auto& C : Cases)
+        EXPECT_EQ(Told({C.Glyph}, std::u16string(1, C.Read), C.Held), std::u16string(1, C.Want)) << C.What;
+}
+
+TEST(DottedBars, AnUnbrokenBarIsAnIOnlyWhereThePageDrawsItsDotsInto)
+{
+    const reader::DotsHeld All{true, true, true}, NoL{true, true, false};
+    struct Case {
+        const char* What;
+        std::vector<std::vector<std::string>> Glyphs;
+        std::u16string Read;
+        reader::DotsHeld Held;
+        std::u16string Want;
+    };
+    const std::vector<Case> Cases = {
+        {"more dots apart than unbroken 'i's", {DotOver, Bar, DotOver}, u"lil", All, u"ili"},
+        {"as many", {DotOver, Bar}, u"li", All, u"ii"},
+        {"no dots apart", {Bar, Bar}, u"ii", All, u"ii"},
+        {"no 'l' held", {DotOver, Bar, DotOver}, u"lil", NoL, u"iii"},
+        // Only a bar read as an 'i' is told so; a capital stays a capital.
+        {"an unbroken 'I'", {DotOver, Bar, DotOver}, u"lIl", All, u"iIi"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(Told(C.Glyphs, C.Read, C.Held), C.Want) << C.What;
 }
 
 TEST(DottedBars, GlyphsOutsideTheImageAreLeftAlone)
@@ -79,11 +120,12 @@ TEST(DottedBars, GlyphsOutsideTheImageAreLeftAlone)
     const auto Image = ToImage(Picture({"##", "..", "##", "##", "##", "##"}));
     for (const rtl::TRect R : {rtl::TRect{-1, 0, 1, 5}, rtl::TRect{0, 0, 1, 6}, rtl::TRect{0, 3, 1, 2},
                                rtl::TRect{1, 0, 2, 5}}) {
-        std::vector<reader::GlyphResult> Glyphs(1);
-        Glyphs[0].Rect = R;
-        Glyphs[0].Character = u'l';
-        reader::TellDottedBars(*Image, 0, {true, true}, Glyphs);
-        EXPECT_EQ(Glyphs[0].Character, u'l');
+        std::vector<reader::LineResult> Lines(1);
+        Lines[0].Glyphs.resize(1);
+        Lines[0].Glyphs[0].Rect = R;
+        Lines[0].Glyphs[0].Character = u'l';
+        reader::TellDottedBars(*Image, 0, {true, true, true}, Lines);
+        EXPECT_EQ(Lines[0].Glyphs[0].Character, u'l');
     }
 }
 
