@@ -137,7 +137,10 @@ PreparedPage PreparePage(const TjexImage& Image, const std::optional<rtl::TRect>
         if (Regions.size() == 1 && Whole && !P.Inverted && R.Noise < NoisyGround && P.Quarters == 0 && !P.Turn &&
             R.Blank.empty())
             return Page;
+        GreyImage Sharp;
         if (Noisy) {
+            Sharp = Sharpened(*Ready);
+            Ready = &Sharp;
             P.Level = StrokeLevelOf(*Ready, Ground, Level);
             P.Levels = StrokeLevelsOf(*Ready, Ground, Level);
         }

@@ -1,7 +1,8 @@
-// The binarisation levels of a noisy page.
+// A noisy page made ready to binarise: its blur undone, its levels.
 #include "ScanNoise.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace jex::reader {
@@ -29,6 +30,45 @@ std::optional<int> StrokeCoreOf(const GreyImage& Page, uint8_t Otsu)
 }
 
 } // namespace
+
+GreyImage Sharpened(const GreyImage& Page)
+{
+    const int32_t W = Page.Width, H = Page.Height;
+    if (W <= 0 || H <= 0)
+        return Page;
+    // A separable Gaussian out to three deviations, edges repeated outwards.
+    constexpr int Radius = 3;
+    std::array<double, 2 * Radius + 1> Kernel{};
+    double Sum = 0.0;
+    for (int I = -Radius; I <= Radius; ++I)
+        Sum += Kernel[size_t(I + Radius)] = std::exp(-0.5 * I * I / (ScanBlurSigma * ScanBlurSigma));
+    for (double& K : Kernel)
+        K /= Sum;
+    std::vector<float> Across(size_t(W) * size_t(H));
+    for (int32_t Y = 0; Y < H; ++Y) {
+        const uint8_t* Row = Page.Row(Y);
+        float* Out = Across.data() + size_t(Y) * size_t(W);
+        for (int32_t X = 0; X < W; ++X) {
+            double V = 0.0;
+            for (int I = -Radius; I <= Radius; ++I)
+                V += Kernel[size_t(I + Radius)] * Row[std::clamp(X + I, 0, W - 1)];
+            Out[X] = float(V);
+        }
+    }
+    GreyImage Sharp(W, H);
+    for (int32_t Y = 0; Y < H; ++Y) {
+        const uint8_t* Row = Page.Row(Y);
+        uint8_t* Out = Sharp.Row(Y);
+        for (int32_t X = 0; X < W; ++X) {
+            double Blurred = 0.0;
+            for (int I = -Radius; I <= Radius; ++I)
+                Blurred += Kernel[size_t(I + Radius)] * Across[size_t(std::clamp(Y + I, 0, H - 1)) * size_t(W) + size_t(X)];
+            const double V = Row[X] + ScanSharpening * (Row[X] - Blurred);
+            Out[X] = uint8_t(std::clamp(std::lround(V), 0L, 255L));
+        }
+    }
+    return Sharp;
+}
 
 uint8_t StrokeLevelOf(const GreyImage& Page, uint8_t Ground, uint8_t Otsu)
 {

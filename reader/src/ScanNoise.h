@@ -32,6 +32,21 @@ inline constexpr double StrokeLevel = 0.4;
 // beyond these the strokes break up or run together on every face tried.
 inline constexpr std::array<double, 5> StrokeLevelShares = {0.3, 0.4, 0.5, 0.6, 0.7};
 
+// The blur a 300 dpi scanner's optics leave, as the standard deviation in
+// pixels of a Gaussian (a stroke's edge spreads over some three pixels), and
+// how much of the difference from that blur is added back. Undoing about
+// that much before binarising brings back the hairlines and serifs that no
+// level finds in the blur and parts strokes that the blur ran together:
+// scan-like copies of printed pages read some 5 points better, with
+// deviations of 1 to 1.5 and amounts of 2 to 3 within a point of each other.
+// The sharpened strokes want their own level: it is chosen after.
+inline constexpr double ScanBlurSigma = 1.0;
+inline constexpr double ScanSharpening = 2.0;
+
+// Page sharpened against ScanBlurSigma by ScanSharpening (an unsharp mask),
+// greys clipped to 0 and 255.
+GreyImage Sharpened(const GreyImage& Page);
+
 // The level to binarise a noisy page at (dark ink on a Ground): StrokeLevel
 // of the way from the core of the strokes (the darkest tenth of what Otsu's
 // level Otsu takes for ink) to the ground; never above Otsu's level.

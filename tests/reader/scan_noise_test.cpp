@@ -1,6 +1,7 @@
-// Noisy scans: the levels offered between the strokes' core and the ground,
-// the level chosen by the match errors of a sample of lines, and scan-like
-// copies of groff pages (turned, blurred, grainy) read through the tool.
+// Noisy scans: their blur undone, the levels offered between the strokes'
+// core and the ground, the level chosen by the match errors of a sample of
+// lines, and scan-like copies of groff pages (turned, blurred, grainy) read
+// through the tool.
 #include "Fixtures.h"
 #include "GreyImage.h"
 #include "LevelChoice.h"
@@ -15,6 +16,44 @@ using jex::reader::GreyImage;
 using rtl::TRect;
 
 namespace {
+
+// A page whose every row holds Profile, the rest of the row ground (250).
+GreyImage Columns(const std::vector<uint8_t>& Profile)
+{
+    GreyImage G(40, 8, 250);
+    for (int32_t Y = 0; Y < G.Height; ++Y)
+        for (size_t X = 0; X < Profile.size(); ++X)
+            G.At(int32_t(10 + X), Y) = Profile[X];
+    return G;
+}
+
+TEST(ScanNoise, SharpeningBringsBackWhatTheBlurTook)
+{
+    // A one-pixel hairline and a stroke's edge as a blur of about a pixel
+    // leaves them: the hairline a light grey, the edge spread over 4 pixels.
+    const std::vector<uint8_t> Hairline = {250, 240, 195, 140, 195, 240, 250};
+    const std::vector<uint8_t> Edge = {250, 235, 190, 125, 60, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const GreyImage Line = jex::reader::Sharpened(Columns(Hairline));
+    const GreyImage Step = jex::reader::Sharpened(Columns(Edge));
+    ASSERT_EQ(Line.Width, 40);
+    ASSERT_EQ(Line.Height, 8);
+    for (const int32_t Y : {0, 4, 7}) {
+        // Darker than any level under the ground's half way finds it blurred.
+        EXPECT_LT(int(Line.At(13, Y)), 90) << Y;
+        // The ground beside it stays light, and far from it untouched.
+        EXPECT_GE(int(Line.At(11, Y)), 230) << Y;
+        EXPECT_EQ(int(Line.At(30, Y)), 250) << Y;
+        // The edge is steeper about its middle grey, which stays.
+        EXPECT_GE(int(Step.At(12, Y)), 200) << Y;
+        EXPECT_EQ(int(Step.At(13, Y)), 125) << Y;
+        EXPECT_LE(int(Step.At(14, Y)), 50) << Y;
+        EXPECT_EQ(int(Step.At(16, Y)), 0) << Y;
+    }
+    // A flat page stays as it was, and so does an empty one.
+    const GreyImage Flat(30, 20, 200);
+    EXPECT_EQ(jex::reader::Sharpened(Flat).Pixels, Flat.Pixels);
+    EXPECT_TRUE(jex::reader::Sharpened(GreyImage()).Pixels.empty());
+}
 
 // A page of Ground holding Count pixels of each grey of Ink.
 GreyImage PageOf(uint8_t Ground, const std::vector<std::pair<uint8_t, int>>& Ink)
@@ -129,6 +168,73 @@ TEST(LevelChoice, APageWithoutLinesKeepsTheFallback)
     });
     EXPECT_EQ(Got, 77);
     EXPECT_FALSE(Called);
+}
+
+std::string ScanPath(const std::string& Name)
+{
+    return std::string(JEX_SOURCE_DIR) + "/tests/reader/scans/" + Name;
+}
+
+// Text with each run of blanks one space, none at the ends.
+std::string Collapsed(const std::string& Text)
+{
+    std::string Out;
+    for (const char C : Text) {
+        const bool Blank = C == ' ' || C == '\n' || C == '\t';
+        if (!Blank)
+            Out += C;
+        else if (!Out.empty() && Out.back() != ' ')
+            Out += ' ';
+    }
+    while (!Out.empty() && Out.back() == ' ')
+        Out.pop_back();
+    return Out;
+}
+
+// Insertions, deletions and substitutions that make Read of Truth.
+size_t EditDistance(const std::string& Truth, const std::string& Read)
+{
+    std::vector<size_t> Row(Read.size() + 1);
+    for (size_t J = 0; J <= Read.size(); ++J)
+        Row[J] = J;
+    for (size_t I = 1; I <= Truth.size(); ++I) {
+        size_t Diagonal = Row[0];
+        Row[0] = I;
+        for (size_t J = 1; J <= Read.size(); ++J) {
+            const size_t Above = Row[J];
+            Row[J] = std::min({Row[J] + 1, Row[J - 1] + 1, Diagonal + (Truth[I - 1] != Read[J - 1])});
+            Diagonal = Above;
+        }
+    }
+    return Row[Read.size()];
+}
+
+TEST(ScanLikeCopies, ReadWithinAFewCharactersOfTheirText)
+{
+    // Read unsharpened at one share of the way from core to ground, the
+    // Nimbus Sans copies lost 10 and 2 characters, the Nimbus Roman one 68;
+    // at the level the sample chose, but unsharpened, it lost 34.
+    struct Case {
+        const char* Page;
+        const char* Family;
+        const char* Size;
+        size_t MostWrong;
+    };
+    const std::vector<Case> Cases = {
+        {"groff-nimbus-sans-20-scan.png", "Nimbus Sans", "20", 8},
+        {"groff-nimbus-sans-24-scan.png", "Nimbus Sans", "24", 1},
+        {"groff-nimbus-roman-24-scan.png", "Nimbus Roman", "24", 27},
+    };
+    const std::string Truth = Collapsed(ReadFileText(ScanPath("ferry.txt")));
+    TempDir Dir;
+    for (const auto& C : Cases) {
+        const std::string Library = Dir.File(std::string(C.Family) + C.Size + ".jexocr");
+        const auto T = RunTool({"font", C.Family, "--size", C.Size, "--pairs", "-q", "-o", Library});
+        ASSERT_EQ(T.Status, 0) << T.Err;
+        const auto R = RunTool({"read", "-l", Library, ScanPath(C.Page)});
+        ASSERT_EQ(R.Status, 0) << R.Err;
+        EXPECT_LE(EditDistance(Truth, Collapsed(R.Out)), C.MostWrong) << C.Page << ":\n" << R.Out;
+    }
 }
 
 } // namespace
