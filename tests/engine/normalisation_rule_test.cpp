@@ -11,6 +11,7 @@
 #include <deque>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace jex;
@@ -128,11 +129,21 @@ TEST(NormalisationRule, PatternsFollowThePixelRule)
                     img->GetScanLine(y)[x] = 0;
         TjexOCR ocr;
         TjexOCRInspector ins(ocr);
-        const auto [gh, gw] = sizes[size_t(pick(0, 5))];
+        auto [gh, gw] = sizes[size_t(pick(0, 5))];
         ocr.SetGlyphHeight(gh);
         ocr.SetGlyphWidth(gw);
         ocr.SetImage(img.get());
+        // Half the pages sized the scaling image by their widest glyph, often
+        // far wider than the pattern; halfway the pattern size changes, and
+        // no ink of a former glyph or size may show in the next pattern.
+        if (round % 2 == 0)
+            ocr.LocateGlyphs();
         for (int k = 0; k < 40; ++k) {
+            if (k == 20) {
+                std::tie(gh, gw) = sizes[size_t(pick(0, 5))];
+                ocr.SetGlyphHeight(gh);
+                ocr.SetGlyphWidth(gw);
+            }
             const bool feature = pick(0, 1) == 0;
             ocr.SetMatchMethod(feature ? OMM_FEATUREPIXELS : OMM_ALLPIXELS);
             TRect r;
