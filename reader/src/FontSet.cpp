@@ -93,18 +93,17 @@ std::string ProbePath(const std::string& Library)
     return P.string();
 }
 
-// The first glyph of each single character (no touching pair): one
-// drawing of each is enough to tell fonts apart, and a library of a hundred
-// glyphs is loaded and searched in no time.
+// One drawing of each single character (no touching pair) at each height
+// to width ratio it was drawn in: the engine weighs the ratio, and a size
+// band's sizes and sub-pixel phases draw a narrow letter in a few ratios
+// (an 'r' of 7x4 and of 7x5 pixels), of which a single one misreads the
+// page's other sizes. A few hundred glyphs, loaded and searched in no time.
 std::vector<uint8_t> SingleCharacters(std::span<const uint8_t> Library)
 {
-    std::vector<bool> Seen(0x100);
+    std::set<std::pair<char16_t, float>> Seen;
     return KeepGlyphs(Library, [&](const LibraryEntry& E) {
         const bool Single = E.Identifier > 0x20 && E.Identifier < 0x100 && E.Identifier != 0x7F;
-        if (!Single || Seen[E.Identifier])
-            return false;
-        Seen[E.Identifier] = true;
-        return true;
+        return Single && Seen.insert({E.Identifier, E.Aspect}).second;
     });
 }
 

@@ -43,9 +43,10 @@ public:
 
     // The library bytes of entry Index, read and checked on first use; thread safe.
     std::shared_ptr<const std::vector<uint8_t>> Bytes(size_t Index) const;
-    // The same library with only its single characters, no touching pairs:
-    // a tenth of the glyphs at small sizes, and enough to tell fonts apart.
-    // Only these are kept for the entries a page merely tried.
+    // The same library with one drawing of each single character at each
+    // height to width ratio, no touching pairs: a thirtieth of the glyphs,
+    // and enough to tell fonts apart. Only these are kept for the entries a
+    // page merely tried.
     std::shared_ptr<const std::vector<uint8_t>> ProbeBytes(size_t Index) const;
 
     // The entries of a family, by name without regard to case or blanks ("dejavusans").

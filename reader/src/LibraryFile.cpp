@@ -124,6 +124,7 @@ LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Nam
         float Aspect = 0;
         std::memcpy(&Aspect, &AspectBits, sizeof Aspect);
         CheckEntry(E, Aspect, Cells, I, Name);
+        E.Aspect = Aspect;
         At += RecordSize;
         if (Data.size() - At < E.Size)
             NotALibrary(Name, "truncated in glyph " + std::to_string(I + 1));

@@ -27,6 +27,7 @@ struct LibraryEntry {
     uint16_t Reservedw1 = 0;
     uint16_t Reservedw2 = 0;
     uint32_t Reserved = 0;
+    float Aspect = 0; // height over width of the glyph as drawn
     size_t Offset = 0; // of the entry's 28-byte record in the file
 };
 

@@ -4,11 +4,13 @@
 // choice on their own.
 #include "FontIdentify.h"
 #include "FontSet.h"
+#include "LibraryFile.h"
 #include "ToolRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -126,6 +128,48 @@ TEST(FontSetFolder, OnlyWholeEntriesAreListed)
     EXPECT_EQ(Set.Family("good").size(), 1u);
     // The probe library holds one glyph of each single character.
     EXPECT_LT(Set.ProbeBytes(0)->size(), Set.Bytes(0)->size());
+}
+
+// The probe of a size band reads every size of it: it holds each drawing of
+// a character whose height to width ratio differs, and no touching pair.
+// With the first drawing alone (the band's smallest size) the 16 px line's
+// narrow letters matched other characters ("Iromcoke", not "fromcoke").
+TEST(FontSetProbe, HoldsEachRatioOfEveryCharacterAndReadsTheBandsOtherSizes)
+{
+    TempDir Dir;
+    const std::string Fonts = Dir.File("fonts");
+    // The letters of the line read below, and their touching pairs.
+    const auto Trained = jex::tooltest::RunTool({"font", "Liberation Serif", "--size", "14,16", "--chars", "fromcke.Inwt", "--pairs", "-q", "--add-to", Fonts});
+    ASSERT_EQ(Trained.Status, 0) << Trained.Err;
+    const FontSet Set({Fonts});
+    ASSERT_EQ(Set.Entries().size(), 1u);
+    auto Ratios = [](const std::vector<uint8_t>& Bytes, bool& Pairs) {
+        std::set<std::pair<char16_t, float>> Out;
+        for (const auto& E : ParseLibrary(Bytes, "library").Entries) {
+            Pairs = Pairs || E.Identifier >= 0xE000;
+            if (E.Identifier < 0x100)
+                Out.insert({E.Identifier, E.Aspect});
+        }
+        return Out;
+    };
+    bool WholePairs = false, ProbePairs = false;
+    const auto Whole = Ratios(*Set.Bytes(0), WholePairs);
+    const auto Probe = Ratios(*Set.ProbeBytes(0), ProbePairs);
+    EXPECT_TRUE(WholePairs);
+    EXPECT_FALSE(ProbePairs);
+    EXPECT_EQ(Probe, Whole);
+    EXPECT_GT(Probe.size(), 2 * std::string_view("fromcke.Inwt").size()); // several drawings of most
+    EXPECT_EQ(ParseLibrary(*Set.ProbeBytes(0), "probe").Entries.size(), Probe.size());
+
+    const auto Page = jex::tooltest::RunTool(
+        {"render", "Liberation Serif", "--size", "16", "--text", "from coke. In winter", "-o", Dir.File("line.png")});
+    ASSERT_EQ(Page.Status, 0) << Page.Err;
+    jex::tooltest::WriteFileText(Dir.File("probe.jexocr"),
+                                 std::string(Set.ProbeBytes(0)->begin(), Set.ProbeBytes(0)->end()));
+    const auto Read = jex::tooltest::RunTool(
+        {"read", "-l", Dir.File("probe.jexocr"), "--no-cut", "--spaces", "none", Dir.File("line.png")});
+    ASSERT_EQ(Read.Status, 0) << Read.Err;
+    EXPECT_EQ(Read.Out.substr(0, 9), "fromcoke.") << Read.Out;
 }
 
 TEST(FontChoice, LineHeightsNarrowTheSetAndTheSampleDecides)
