@@ -219,14 +219,20 @@ std::optional<FontChoice> ChooseFont(const std::vector<size_t>& Candidates,
                                      const std::function<std::vector<float>(size_t, int)>& ReadSample)
 {
     // The first round only sorts out what cannot fit; a few lines decide
-    // between the fonts that read one line about as well.
-    constexpr size_t Finalists = 5;
+    // between the fonts that read one line about as well: at most five, and
+    // only those whose error is within half as much again as the best's
+    // (a sibling face or a neighbouring size band errs within a fifth or so
+    // of it, another design by half or more), but always two, so that the
+    // best of one line is never taken unchecked.
+    constexpr size_t Finalists = 5, FewestFinalists = 2;
+    constexpr double WithinOfBest = 1.5;
     auto First = Round(Candidates, ReadSample, 0);
     if (First.empty())
         return std::nullopt;
     std::vector<size_t> Best;
     for (size_t I = 0; I < First.size() && I < Finalists; ++I)
-        Best.push_back(First[I].Entry);
+        if (I < FewestFinalists || First[I].Error <= First[0].Error * WithinOfBest)
+            Best.push_back(First[I].Entry);
     auto Last = Best.size() > 1 ? Round(Best, ReadSample, 1) : First;
     if (Last.empty())
         Last = First;

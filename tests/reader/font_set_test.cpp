@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <numeric>
 #include <set>
 
 namespace {
@@ -219,6 +220,37 @@ TEST(FontChoice, LineHeightsNarrowTheSetAndTheSampleDecides)
     EXPECT_EQ(Choice->Entry, 1u);
     EXPECT_NEAR(Choice->Confidence, (0.3 - 0.05) / 0.3, 1e-6);
     EXPECT_FALSE(ChooseFont({2}, [&](size_t E, int) { return Errors.at(E); }));
+}
+
+TEST(FontChoice, TheSecondRoundReadsTheFewThatReadTheLineAboutAsWell)
+{
+    struct Case {
+        const char* What;
+        std::vector<float> First;   // each candidate's error on one line
+        std::vector<float> Second;  // on three lines, with the whole library
+        std::vector<size_t> Asked;  // the finalists, in the first round's order
+        size_t Chosen;
+    };
+    const std::vector<Case> Cases = {
+        {"within half again of the best, and the second round decides", {0.10f, 0.12f, 0.14f, 0.16f, 0.30f, 0.11f},
+         {0.05f, 0.04f, 0.02f, 0.01f, 0.01f, 0.03f}, {0, 5, 1, 2}, 2},
+        {"no more than five", {0.10f, 0.10f, 0.10f, 0.10f, 0.10f, 0.10f}, {0.2f, 0.2f, 0.2f, 0.2f, 0.1f, 0.0f},
+         {0, 1, 2, 3, 4}, 4},
+        {"a clear best is still checked against the next", {0.05f, 0.40f, 0.50f}, {0.09f, 0.08f, 0.01f}, {0, 1}, 1},
+    };
+    for (const auto& C : Cases) {
+        std::vector<size_t> Candidates(C.First.size());
+        std::iota(Candidates.begin(), Candidates.end(), size_t(0));
+        std::vector<size_t> Asked;
+        const auto Choice = ChooseFont(Candidates, [&](size_t E, int Round) {
+            if (Round > 0)
+                Asked.push_back(E);
+            return std::vector<float>(3, Round == 0 ? C.First[E] : C.Second[E]);
+        });
+        ASSERT_TRUE(Choice) << C.What;
+        EXPECT_EQ(Asked, C.Asked) << C.What;
+        EXPECT_EQ(Choice->Entry, C.Chosen) << C.What;
+    }
 }
 
 } // namespace
