@@ -68,6 +68,24 @@ inline constexpr int32_t WideNum = 2, WideDen = 5;
 inline constexpr int32_t MinWordNum = 1, MinWordDen = 5;
 inline constexpr int32_t ClearDen = 16;
 inline constexpr int32_t ApartNum = 1, ApartDen = 5;
+// A line is set tight, with negative letter spacing, when this share of its
+// gaps or more are 0 or less: its letters touch, and its word gaps shrink by
+// twice the spacing. The tuning set's tight lines (letter spacing -1 to -3 px
+// at 16 to 32 px, Chromium) touch at 45 % (Nimbus Sans) to 75 % (Liberation
+// Serif) of their gaps; plain lines touch less often, down to a third of
+// them at 32 px (6 and 7 columns beside narrow letters there are no word
+// gaps), and small serif text at 12 px about half, whose word gaps are
+// 3 and 4 columns anyway.
+inline constexpr size_t TouchingNum = 2, TouchingDen = 5;
+// There the narrowest word gap and the clusters' distance need only a tenth
+// of the height, and at least 3 columns, as the letter gaps of touching text
+// still spread over 0 to 2 by rounding: the word gaps are 3 and 4 columns at
+// a 21 pixel line of Liberation Serif and 3 to 7 at a 23 pixel line of Nimbus
+// Sans. With a tenth the tuning set's tight pages read 76.2 -> 81.1 %, plain
+// pages 99.41 -> 99.42 %; a first form of the rule measured an eighth 0.8
+// below a tenth, and a twelfth 0.5 above at a cost of 0.03 on plain pages.
+inline constexpr int32_t TouchingMinWord = 3;
+inline constexpr int32_t TouchingWordDen = 10;
 } // namespace wordgaps
 
 // The blank between glyphs as a reader sees it (LineGaps.h).

@@ -46,6 +46,8 @@ std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeigh
     for (size_t I = 0; I < N; ++I)
         Prefix[I + 1] = Prefix[I] + Sorted[I];
     const int64_t Clear = std::max<int64_t>(1, H / ClearDen);
+    const size_t Touches = size_t(std::count_if(Sorted.begin(), Sorted.end(), [](int32_t G) { return G <= 0; }));
+    const bool Touching = N > 0 && Touches * TouchingDen >= N * TouchingNum;
     double Best = -1;
     for (size_t K = 1; K < N; ++K) {
         if (Sorted[K] == Sorted[K - 1])
@@ -53,8 +55,15 @@ std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeigh
         const double M0 = Prefix[K] / double(K), M1 = (Prefix[N] - Prefix[K]) / double(N - K);
         const double Between = double(K) * double(N - K) * (M1 - M0) * (M1 - M0);
         const int64_t Letter = Sorted[K - 1], Word = Sorted[K];
-        const bool Real = Word >= Share(H, MinWordNum, MinWordDen) && Word - Letter >= Clear &&
-                          (M1 - M0) * ApartDen >= double(H) * ApartNum;
+        // On a line of touching letters, set tight, the word gaps shrink
+        // with the letter gaps: a smaller share of the height, but columns
+        // enough to stand above the letter gaps' rounding, and never more
+        // than a plain line needs.
+        const int32_t Plain = Share(H, MinWordNum, MinWordDen);
+        const int32_t MinWord =
+            Touching ? std::min(Plain, std::max(Share(H, MinWordNum, TouchingWordDen), TouchingMinWord)) : Plain;
+        const int32_t ApartShare = Touching ? TouchingWordDen : ApartDen;
+        const bool Real = Word >= MinWord && Word - Letter >= Clear && (M1 - M0) * ApartShare >= double(H) * ApartNum;
         if (Real && Between > Best) {
             Best = Between;
             Threshold = int32_t(Word);

@@ -108,6 +108,22 @@ TEST(WordGaps, BreaksFollowEachLinesOwnGaps)
         {"small serif text", {0, 1, 0, 0, 3, 0, 1, 0, 2, 4, 0, 0, 1, 1, 0, 3, 0, 1, 1, 0, 0, 2, 3, 0, 0, 1, 0,
                               0, 4, 1, 0, 3, 0, 1, 1, 0, 0, 4, 1, 0, 1, 0, 4, 0, 0, 3, 1, 0, 3, 0, 0, 0, 1},
          12, 3},
+        // Letters set tight touch at most gaps, and the word gaps shrink with
+        // them. 23 pixel Nimbus Sans at letter spacing -2: letters 0 to 2
+        // apart, words 3 to 5.
+        {"tight sans", {0, 1, 1, 5, 0, 1, 4, 0, 1, 1, 1, 0, 5, 0, 0, 0, 1, 4, 0, 0, 0, 2, 5, 0, 1, 5, 1, 0, 0, 4,
+                        0, 0, 0, 0, 5, 1, 1, 0, 0, 3},
+         23, 3},
+        // 21 pixel Liberation Serif at -2: the serifs join the letters, the
+        // words stand 3 and 4 apart.
+        {"tight serif", {0, 0, 3, 0, 0, 4, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 4, 0, 0, 0, 3, 0, 3},
+         21, 3},
+        // Touching letters and no word gap: a 2 beside a round letter parts
+        // nothing.
+        {"one tight word", {0, 0, 1, 0, 2, 0, 0, 1, 0, 0, 2, 0}, 21, INT32_MAX},
+        // Letters mostly apart are not set tight: the 4s beside narrow
+        // letters stay inside their words.
+        {"plain letter gaps", {1, 2, 1, 4, 7, 1, 2, 1, 8, 2, 1, 4, 1, 7, 2, 1, 1, 8}, 23, 7},
         {"extreme values", {INT32_MIN, INT32_MAX, 0}, 0, INT32_MAX},
     };
     for (const auto& C : Cases) {
