@@ -44,26 +44,33 @@ GreyImage Sharpened(const GreyImage& Page)
         Sum += Kernel[size_t(I + Radius)] = std::exp(-0.5 * I * I / (ScanBlurSigma * ScanBlurSigma));
     for (double& K : Kernel)
         K /= Sum;
-    std::vector<float> Across(size_t(W) * size_t(H));
-    for (int32_t Y = 0; Y < H; ++Y) {
+    // The rows blurred across, kept only while the rows below need them:
+    // a page's worth of floats would be four times the page.
+    constexpr int32_t Kept = 2 * Radius + 1;
+    std::vector<float> Across(size_t(Kept) * size_t(W));
+    int32_t Blurred = -1; // the last row blurred across
+    const auto BlurAcross = [&](int32_t Y) {
         const uint8_t* Row = Page.Row(Y);
-        float* Out = Across.data() + size_t(Y) * size_t(W);
+        float* Out = Across.data() + size_t(Y % Kept) * size_t(W);
         for (int32_t X = 0; X < W; ++X) {
             double V = 0.0;
             for (int I = -Radius; I <= Radius; ++I)
                 V += Kernel[size_t(I + Radius)] * Row[std::clamp(X + I, 0, W - 1)];
             Out[X] = float(V);
         }
-    }
+    };
     GreyImage Sharp(W, H);
     for (int32_t Y = 0; Y < H; ++Y) {
+        for (; Blurred < std::min(H - 1, Y + Radius); ++Blurred)
+            BlurAcross(Blurred + 1);
         const uint8_t* Row = Page.Row(Y);
         uint8_t* Out = Sharp.Row(Y);
         for (int32_t X = 0; X < W; ++X) {
-            double Blurred = 0.0;
+            double Blur = 0.0;
             for (int I = -Radius; I <= Radius; ++I)
-                Blurred += Kernel[size_t(I + Radius)] * Across[size_t(std::clamp(Y + I, 0, H - 1)) * size_t(W) + size_t(X)];
-            const double V = Row[X] + ScanSharpening * (Row[X] - Blurred);
+                Blur += Kernel[size_t(I + Radius)] *
+                        Across[size_t(std::clamp(Y + I, 0, H - 1) % Kept) * size_t(W) + size_t(X)];
+            const double V = Row[X] + ScanSharpening * (Row[X] - Blur);
             Out[X] = uint8_t(std::clamp(std::lround(V), 0L, 255L));
         }
     }
