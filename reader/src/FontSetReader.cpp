@@ -16,9 +16,12 @@ FontSetReader::FontSetReader(const FontSet& Set, const ReadOptions& Options)
     FSampleOptions = FPageOptions;
     // A sample read with the wrong library matches poorly everywhere, which
     // the cut search and the repair of poor glyphs would spend the most on:
-    // the plain match error already tells the libraries apart.
+    // the plain match error already tells the libraries apart. The engine's
+    // own reading, without the read rules (glyphs matched again by their
+    // place, dotted bars, word gaps), which change no choice but cost a
+    // tenth of it.
     FSampleOptions.NoCut = true;
-    FSampleOptions.Spaces = "none";
+    FSampleOptions.Spaces = "engine";
     if (!Options.Font.empty())
         FFamily = FamilyOrThrow(Set, Options.Font);
 }
