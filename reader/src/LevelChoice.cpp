@@ -31,7 +31,11 @@ uint8_t ChooseLevel(const TjexImage& Region, const std::vector<uint8_t>& Levels,
     const auto Rows = SampleRows(TextRowBands(Region), LevelSampleLines);
     if (!Rows)
         return Fallback;
-    const TRect Sample{0, std::max(0, Rows->Top), Region.GetWidth(), std::min(Region.GetHeight(), Rows->Bottom)};
+    TRect Sample{0, std::max(0, Rows->Top), Region.GetWidth(), std::min(Region.GetHeight(), Rows->Bottom)};
+    if (Sample.Bottom - Sample.Top > LevelSampleMostRows) {
+        Sample.Top = (Sample.Top + Sample.Bottom - LevelSampleMostRows) / 2;
+        Sample.Bottom = Sample.Top + LevelSampleMostRows;
+    }
     std::optional<double> Least;
     uint8_t Best = Fallback;
     for (const uint8_t Level : Levels) {

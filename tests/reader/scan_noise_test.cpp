@@ -93,8 +93,9 @@ TEST(ScanNoise, LevelsLieBetweenTheStrokesCoreAndTheGround)
     }
 }
 
-// A page of LineCount text lines, 12 rows high and 10 apart, of short strokes.
-std::unique_ptr<TjexImage> LinesPage(int LineCount)
+// A page of LineCount text lines, 12 rows high and 10 apart, of short
+// strokes; Grainy puts a dark speck in every row, which joins the lines.
+std::unique_ptr<TjexImage> LinesPage(int LineCount, bool Grainy = false)
 {
     GreyImage G(200, 10 + 22 * LineCount, 250);
     for (int L = 0; L < LineCount; ++L)
@@ -102,6 +103,9 @@ std::unique_ptr<TjexImage> LinesPage(int LineCount)
             for (int32_t X = 10; X < 190; ++X)
                 if (X % 6 < 3)
                     G.At(X, Y) = 30;
+    if (Grainy)
+        for (int32_t Y = 0; Y < G.Height; ++Y)
+            G.At(3, Y) = 30;
     return jex::reader::ToPaletteImage(G);
 }
 
@@ -155,6 +159,22 @@ TEST(LevelChoice, TheLevelWhoseSampleMatchesBestReads)
             EXPECT_EQ(Read, C.Levels) << C.Name;
         else
             EXPECT_TRUE(Read.empty()) << C.Name;
+    }
+}
+
+TEST(LevelChoice, AGrainyPageIsSampledInItsMiddleRowsOnly)
+{
+    // One band of ink from top to bottom: the sample would be the page.
+    const auto Page = LinesPage(40, true);
+    std::vector<TRect> Samples;
+    jex::reader::ChooseLevel(*Page, {100, 130}, 77, [&](uint8_t, const TRect& Rows) {
+        Samples.push_back(Rows);
+        return Reading({0.2f});
+    });
+    ASSERT_EQ(Samples.size(), 2u);
+    for (const TRect& R : Samples) {
+        EXPECT_EQ(R.Bottom - R.Top, jex::reader::LevelSampleMostRows);
+        EXPECT_LE(std::abs((R.Top + R.Bottom) - Page->GetHeight()), 2);
     }
 }
 
