@@ -7,6 +7,7 @@
 #include "WorkPool.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -297,6 +298,25 @@ bool HangsUpsideDown(const InkProfiles& Ink)
     // Upright text puts two to three times as much ink above as below;
     // decide only when the page shows it clearly (capitals alone do not).
     return Below > 1.5 * Above && Below > 0.03 * All;
+}
+
+uint8_t RotatedLevelOf(const GreyImage& Source, uint8_t SourceLevel, const GreyImage& Rotated)
+{
+    const uint8_t Otsu = OtsuLevelOf(Rotated);
+    uint64_t Ink = 0;
+    for (const uint8_t V : Source.Pixels)
+        Ink += V < SourceLevel;
+    if (Ink == 0)
+        return Otsu;
+    std::array<uint64_t, 256> Histogram{};
+    for (const uint8_t V : Rotated.Pixels)
+        ++Histogram[V];
+    // The highest level with no more ink below it than the source held.
+    uint64_t Below = 0;
+    int Same = 0;
+    while (Same < 255 && Below + Histogram[size_t(Same)] <= Ink)
+        Below += Histogram[size_t(Same++)];
+    return uint8_t((Same + Otsu + 1) / 2);
 }
 
 } // namespace jex::reader

@@ -60,4 +60,12 @@ bool LiesSideways(const InkProfiles& Ink);
 bool HangsUpsideDown(const GreyImage& Page, uint8_t Level);
 bool HangsUpsideDown(const InkProfiles& Ink);
 
+// The level to binarise Rotated at, Rotate's copy of Source (whose ink lies
+// below SourceLevel). Resampling spreads each stroke's edge over another
+// pixel, and Otsu's level on the copy falls in that grey, which thickens
+// the strokes; the level at which the copy holds as much ink as Source did
+// keeps their width but breaks hairlines the spread made faint. Halfway
+// between the two; Otsu's where Source holds no ink.
+uint8_t RotatedLevelOf(const GreyImage& Source, uint8_t SourceLevel, const GreyImage& Rotated);
+
 } // namespace jex::reader

@@ -137,6 +137,10 @@ PreparedPage PreparePage(const TjexImage& Image, const std::optional<rtl::TRect>
         if (Regions.size() == 1 && Whole && !P.Inverted && R.Noise < NoisyGround && P.Quarters == 0 && !P.Turn &&
             R.Blank.empty())
             return Page;
+        // Turned level, a region's strokes came out wider at Otsu's level;
+        // a noisy region's level is chosen below, on its sharpened strokes.
+        if (P.Turn && !Noisy)
+            P.Level = RotatedLevelOf(Part, Level, *Ready);
         GreyImage Sharp;
         if (Noisy) {
             Sharp = Sharpened(*Ready);

@@ -1,12 +1,16 @@
 // Turned pages: the skew found within a tenth of a degree up to five degrees
 // either way and none on a level page; quarter and half turns found; the
-// rotation and the turns map points back to where they came from.
+// rotation and the turns map points back to where they came from; a page
+// turned level is binarised near the width its strokes came with.
 #include "Deskew.h"
 #include "GreyImage.h"
+#include "jexImageIO.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace jex::reader;
 
@@ -131,6 +135,37 @@ TEST(Deskew, PagesOnTheirSideOrUpsideDownAreFound)
             Fill(Capitals, X, 20 + L * 22, X + 4, 32 + L * 22, 0);
     EXPECT_FALSE(HangsUpsideDown(Capitals, 128));
     EXPECT_FALSE(HangsUpsideDown(TurnQuarters(Capitals, 2), 128));
+}
+
+// Pixels of Page darker than Level.
+size_t InkBelow(const GreyImage& Page, int Level)
+{
+    return size_t(std::count_if(Page.Pixels.begin(), Page.Pixels.end(), [&](uint8_t V) { return V < Level; }));
+}
+
+TEST(Deskew, ARotatedPageIsBinarisedNearItsStrokesWidth)
+{
+    // ImageMagick's label turned 2 degrees: the edges of its strokes grey,
+    // and turned level again, grey once more.
+    const auto Image =
+        jex::io::LoadImageFile(std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/imagemagick-dejavu-sans-16-harbour-turn2.png");
+    const GreyImage Source = LuminanceOf(*Image);
+    const uint8_t SourceLevel = OtsuLevelOf(Source);
+    const double Skew = EstimateSkew(Source, SourceLevel);
+    ASSERT_NEAR(Skew, 2.0, 0.1);
+    const GreyImage Back = Rotate(Source, Rotation(Source.Width, Source.Height, Skew), 255);
+    const double Ink = double(InkBelow(Source, SourceLevel));
+    const uint8_t Otsu = OtsuLevelOf(Back), Chosen = RotatedLevelOf(Source, SourceLevel, Back);
+    // Otsu's level on the level copy takes much of that grey for ink and
+    // thickens every stroke (here by 16 %); the chosen one keeps near the
+    // ink the page came with.
+    EXPECT_GT(double(InkBelow(Back, Otsu)), 1.12 * Ink);
+    EXPECT_LT(Chosen, Otsu);
+    EXPECT_LT(double(InkBelow(Back, Chosen)), 1.1 * Ink);
+    EXPECT_GT(double(InkBelow(Back, Chosen)), 0.95 * Ink);
+    // A page without ink has nothing to keep: Otsu's level.
+    const GreyImage Blank(100, 50, 230);
+    EXPECT_EQ(RotatedLevelOf(Blank, 128, Blank), OtsuLevelOf(Blank));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Pages as users bring them, read with no option: white on black, a page on a
 // dark desktop beside a terminal, a page turned 2 degrees, paragraphs kept
-// apart; and the glyphs land where they stand in the image.
+// apart; a page another program turned 2 degrees read near its text; and the
+// glyphs land where they stand in the image.
 #include "Deskew.h"
 #include "Fixtures.h"
 #include "GreyImage.h"
@@ -73,6 +74,31 @@ TEST_F(PagePreparation, PagesAsUsersBringThemReadWithNoOption)
     const std::string File = Dir->File("inverse.png");
     Save(Grey(B, 255, 0), File);
     EXPECT_EQ(RunTool({"read", "-l", Library, "--white-on-black", File}).Out, PageText);
+}
+
+TEST(TurnedPage, ReadNearItsTextWithTheLibraryOfItsFont)
+{
+    // ImageMagick's label turned 2 degrees, turned level again: at Otsu's
+    // level its strokes ran thick and together ("ttm" for "the", junk for
+    // "morning"), 15 of its 33 words right; 26 now.
+    TempDir Dir;
+    const std::string Library = Dir.File("sans16.jexocr");
+    const auto T = RunTool({"font", "DejaVu Sans", "--size", "16", "--pairs", "-q", "-o", Library});
+    ASSERT_EQ(T.Status, 0) << T.Err;
+    const std::string Pages = std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/";
+    const auto R = RunTool({"read", "-l", Library, Pages + "imagemagick-dejavu-sans-16-harbour-turn2.png"});
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    // Words right where they stand on their line.
+    std::istringstream Truth(ReadFileText(Pages + "imagemagick-dejavu-sans-16-harbour.txt")), Read(R.Out);
+    size_t Right = 0, Words = 0;
+    for (std::string A, B; std::getline(Truth, A);) {
+        std::getline(Read, B);
+        std::istringstream TruthLine(A), ReadLine(B);
+        for (std::string W, V; TruthLine >> W; ++Words)
+            Right += ReadLine >> V && V == W;
+    }
+    EXPECT_EQ(Words, 33u);
+    EXPECT_GE(Right, 24u) << R.Out;
 }
 
 TEST_F(PagePreparation, GlyphsOfARegionLandWhereTheyStandInTheImage)
