@@ -114,6 +114,16 @@ TEST(LineGaps, MonospacedCellsHoldTheirGlyphsBlanks)
     EXPECT_EQ(jex::reader::MonospaceWidth(Proportional), 0.0);
     // Too few neighbours to tell.
     EXPECT_EQ(jex::reader::MonospaceWidth({std::vector<GlyphColumns>(Mono[0].begin(), Mono[0].begin() + 8)}), 0.0);
+    // A line of 12-column cells, glyphs 3, 7, 7, 7 wide: twenty neighbours
+    // tell, nineteen do not, though a third of either are narrow.
+    for (const size_t N : {20, 21}) {
+        std::vector<GlyphColumns> Line;
+        for (size_t I = 0; I < N; ++I) {
+            const int32_t W = I % 4 ? 7 : 3, Left = int32_t(I) * 12 + (12 - W) / 2;
+            Line.push_back({Left, Left + W - 1});
+        }
+        EXPECT_EQ(jex::reader::MonospaceWidth({Line}), N > 20 ? 7.0 : 0.0) << N << " glyphs";
+    }
 
     struct Case {
         const char* Name;

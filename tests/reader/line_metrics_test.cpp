@@ -80,6 +80,9 @@ TEST(LineMetrics, ATurnedLineHasASlopeFromGlyphsFarApart)
     };
     const std::vector<Case> Cases = {
         {"turned", Turned({0, 40, 80, 120, 160, 200}, 0.05), 0.05},
+        // Only glyphs three heights apart give it: nearer ones, a row apart
+        // by rounding, would tilt it to 0.046.
+        {"a short line", Turned({0, 8, 16, 24, 32, 40}, 0.05), 0.05},
         {"level", Turned({0, 40, 80, 120, 160, 200}, 0.0), 0.0},
         // Round letters a row lower tilt nothing, however they fall.
         {"every other a row lower", Turned({0, 25, 100, 125, 200, 225, 300, 325}, 0.0, {0, 1, 0, 1, 0, 1, 0, 1}), 0.0},

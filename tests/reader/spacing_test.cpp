@@ -103,6 +103,10 @@ TEST(WordGaps, BreaksFollowEachLinesOwnGaps)
         // Fixed pitch: the gaps beside a full stop are wide, the words' wider.
         {"full stops", {2, 1, 14, 2, 1, 3, -4, 5, 14, 1, 1, 15, 2, 16, 2, 2, 3, 3, 14, 6, 6, 3, 15, 2, 2}, 18, 13},
         {"overlapping glyphs", {-2, 1, 12, 1, -1, 2}, 20, 12},
+        // 32 pixels: the 7 beside a narrow letter clears the letter gaps by a
+        // column, under a sixteenth of the height; the word gaps clear it by
+        // three, over a sixteenth.
+        {"a sixteenth of the height", {2, 0, 10, 1, 6, 0, 7, 2, 0}, 32, 10},
         // 12 pixels, serif: letter gaps 0 to 2, word gaps 3 and 4. The split
         // of largest variance falls between 1 and 2, too narrow to be real.
         {"small serif text", {0, 1, 0, 0, 3, 0, 1, 0, 2, 4, 0, 0, 1, 1, 0, 3, 0, 1, 1, 0, 0, 2, 3, 0, 0, 1, 0,
