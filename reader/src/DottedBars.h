@@ -27,9 +27,11 @@ namespace dots {
 // alike, and a '!' stem's part broken by a faint row is far longer than a
 // dot on either side.
 inline constexpr double MaxDotShare = 0.5;
-// A bar is at most this share of its height wide: an 'i' or a '!' with its
-// serifs is under a half, so that a glyph of several strokes is never taken.
-inline constexpr double MaxBarWidthShare = 0.6;
+// A bar is at most as wide as it is high: a proportional 'i' or '!' with its
+// serifs is under half its height, a monospaced one, whose serifs fill the
+// cell (FreeMono, Courier), two thirds of it, while letters run together
+// into one glyph are wider than high.
+inline constexpr double MaxBarWidthShare = 1.0;
 } // namespace dots
 
 // Which of the characters told here the library holds.

@@ -56,8 +56,12 @@ TEST(DottedBars, ABarIsReadAgainByTheBlankInsideIt)
     // Two strokes alike, as a colon or a broken bar.
     const std::vector<std::string> Halves{"##", "##", "##", "##", "..", "##", "##", "##", "##", "##"};
     const std::vector<std::string> ThreeParts{"##", "..", "##", "..", "##", "##", "##", "##", "##", "##"};
-    // Five columns of eight rows: no bar, whatever it was read as.
-    const std::vector<std::string> Wide{"..#..", ".....", "#####", "#...#", "#...#", "#...#", "#...#", "#####"};
+    // A monospaced 'i', its serifs as wide as two thirds of its height.
+    const std::vector<std::string> Mono{"..#...", "......", "###...", "..#...", "..#...", "..#...", "..#...",
+                                        "..#...", "######"};
+    // Nine columns of eight rows: no bar, whatever it was read as.
+    const std::vector<std::string> Wide{"....#....", ".........", "#########", "#.......#", "#.......#",
+                                        "#.......#", "#.......#", "#########"};
     // A serif 'i': the dot over the stem, the foot wider.
     const std::vector<std::string> Serif{".#..", ".#..", "....", "##..", ".#..", ".#..", ".#..", ".#..", "####"};
     const reader::DotsHeld Both{true, true, true}, NoI{false, true, true}, NoBang{true, false, true};
@@ -75,6 +79,7 @@ TEST(DottedBars, ABarIsReadAgainByTheBlankInsideIt)
         {"an 'i' read as '!'", DotOver, u'!', Both, u'i'},
         {"an 'i' read as 't'", DotOver, u't', Both, u'i'},
         {"a serif 'i' read as 'l'", Serif, u'l', Both, u'i'},
+        {"a monospaced 'i' read as 'l'", Mono, u'l', Both, u'i'},
         {"an 'i' stays", DotOver, u'i', Both, u'i'},
         {"a '!' read as 'i'", DotUnder, u'i', Both, u'!'},
         {"a '!' read as 'l'", DotUnder, u'l', Both, u'!'},
