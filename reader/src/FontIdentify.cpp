@@ -156,7 +156,9 @@ std::optional<RowBand> SampleRows(const std::vector<RowBand>& Bands, size_t Line
     return Out;
 }
 
-std::vector<size_t> CandidateFonts(const FontSet& Set, int32_t PageLineHeight, const std::vector<size_t>& Family)
+namespace {
+
+std::vector<size_t> FontsNear(const FontSet& Set, int32_t PageLineHeight, const std::vector<size_t>& Family, bool Fallback)
 {
     struct Fit {
         size_t Entry;
@@ -180,7 +182,7 @@ std::vector<size_t> CandidateFonts(const FontSet& Set, int32_t PageLineHeight, c
     for (const auto& F : Fits)
         if (F.Distance <= Near)
             Out.push_back(F.Entry);
-    if (!Out.empty())
+    if (!Out.empty() || !Fallback)
         return Out;
     // Nothing near: each family's nearest band.
     std::vector<std::string> Families;
@@ -190,6 +192,23 @@ std::vector<size_t> CandidateFonts(const FontSet& Set, int32_t PageLineHeight, c
             Out.push_back(F.Entry);
         }
     return Out;
+}
+
+} // namespace
+
+std::vector<size_t> CandidateFonts(const FontSet& Set, int32_t PageLineHeight, const std::vector<size_t>& Family)
+{
+    return FontsNear(Set, PageLineHeight, Family, true);
+}
+
+std::vector<size_t> NearFonts(const FontSet& Set, int32_t PageLineHeight, const std::vector<size_t>& Family)
+{
+    return FontsNear(Set, PageLineHeight, Family, false);
+}
+
+bool ReachesBelowBaseline(std::u16string_view Text)
+{
+    return Text.find_first_of(u"gjpqy()[]{}|_") != std::u16string_view::npos;
 }
 
 namespace {

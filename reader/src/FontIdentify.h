@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace jex::reader {
@@ -37,6 +38,15 @@ std::vector<RowBand> TextRowBands(const TjexImage& Image);
 // of the page's, best fit first; when none does, each family's nearest.
 // Family, when given, limits them to the entries it names.
 std::vector<size_t> CandidateFonts(const FontSet& Set, int32_t PageLineHeight, const std::vector<size_t>& Family);
+
+// The same without the fallback: only the libraries within an eighth.
+std::vector<size_t> NearFonts(const FontSet& Set, int32_t PageLineHeight, const std::vector<size_t>& Family);
+
+// Whether a line's text holds a character that reaches below the baseline
+// (g j p q y, brackets, bars): a line of none, capitals and digits alone,
+// measures its cap height, a fifth or so less than the full line the set's
+// heights are taken on.
+bool ReachesBelowBaseline(std::u16string_view Text);
 
 // A page's typical text line height: the upper quartile of its bands, since
 // a line without descenders or ascenders is lower than a full one.

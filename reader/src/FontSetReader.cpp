@@ -3,6 +3,8 @@
 
 #include "ReaderError.h"
 
+#include <algorithm>
+
 namespace jex::reader {
 
 FontSetReader::FontSetReader(const FontSet& Set, const ReadOptions& Options)
@@ -18,7 +20,7 @@ FontSetReader::FontSetReader(const FontSet& Set, const ReadOptions& Options)
     // the cut search and the repair of poor glyphs would spend the most on:
     // the plain match error already tells the libraries apart. The engine's
     // own reading, without the read rules (glyphs matched again by their
-    // place, dotted bars, word gaps), which change no choice but cost a
+    // place, dotted bars, word gaps), which hardly change a choice but cost a
     // tenth of it.
     FSampleOptions.NoCut = true;
     FSampleOptions.Spaces = "engine";
@@ -41,7 +43,8 @@ PageReader& FontSetReader::ReaderFor(size_t Entry, std::map<size_t, std::unique_
     return *R;
 }
 
-std::vector<float> FontSetReader::ReadSample(size_t Entry, const TjexImage& Image, const RowBand& Rows, bool Whole)
+std::vector<float> FontSetReader::ReadSample(size_t Entry, const TjexImage& Image, const RowBand& Rows, bool Whole,
+                                             std::u16string* Text)
 {
     // Some inches of text are enough to tell the fonts apart, whatever the
     // page's width: a dozen and a half glyphs a line.
@@ -72,6 +75,9 @@ std::vector<float> FontSetReader::ReadSample(size_t Entry, const TjexImage& Imag
     for (const auto& Line : Sample.Lines)
         for (const auto& G : Line.Glyphs)
             Errors.push_back(G.GlyphIndex < 0 ? 1.0f : G.Error);
+    if (Text)
+        for (const auto& Line : Sample.Lines)
+            *Text += Line.Text;
     return Errors;
 }
 
@@ -84,7 +90,9 @@ PageResult FontSetReader::Read(const TjexImage& Image)
     // band chosen by them is not the text's. A fixed level reads as given.
     const bool Prepares = FOptions.Threshold.empty() || FOptions.Threshold == "auto";
     PreparedPage Prepared = Prepares ? PreparePage(Image, FOptions.Region, FOptions.WhiteOnBlack) : PreparedPage{};
-    const TjexImage& Seen = Prepared.AsIs ? Image : *Prepared.Regions.front().Image;
+    // Light on dark by the user's word, the samples' readers take every
+    // image so and would turn a prepared region back: they read the page.
+    const TjexImage& Seen = Prepared.AsIs || FOptions.WhiteOnBlack ? Image : *Prepared.Regions.front().Image;
     const auto Bands = TextRowBands(Seen);
     const auto Height = TypicalLineHeight(Bands);
     const auto Line = SampleRows(Bands, 1), Lines = SampleRows(Bands, 3);
@@ -92,12 +100,28 @@ PageResult FontSetReader::Read(const TjexImage& Image)
     if (Height && Line && Lines) {
         // Lines as the libraries see them: enlarged as the options say.
         const auto Candidates = CandidateFonts(FSet, *Height * FPageOptions.Scale, FFamily);
+        std::map<size_t, std::u16string> Texts; // of the second round
+        const auto Sample = [&](size_t E, int Round) {
+            return ReadSample(E, Seen, Round == 0 ? *Line : *Lines, Round > 0, Round > 0 ? &Texts[E] : nullptr);
+        };
         if (Candidates.size() == 1)
             Choice = FontChoice{Candidates[0], 0.0, 1.0, 1};
         else
-            Choice = ChooseFont(Candidates,
-                                [&](size_t E, int Round) { return ReadSample(E, Seen, Round == 0 ? *Line : *Lines, Round > 0); });
-
+            Choice = ChooseFont(Candidates, Sample);
+        // Lines of capitals and digits alone (a receipt, a table) are lower
+        // than the set's lines of the same size: the sizes a quarter larger
+        // are tried too, and the least error of both rounds wins.
+        const auto Read = Choice ? Texts.find(Choice->Entry) : Texts.end();
+        if (Read != Texts.end() && !ReachesBelowBaseline(Read->second)) {
+            std::vector<size_t> Taller{Choice->Entry};
+            for (const size_t E : NearFonts(FSet, *Height * FPageOptions.Scale * 5 / 4, FFamily))
+                if (std::find(Candidates.begin(), Candidates.end(), E) == Candidates.end())
+                    Taller.push_back(E);
+            if (Taller.size() > 1)
+                if (const auto Again = ChooseFont(Taller, Sample); Again && Again->Error < Choice->Error)
+                    Choice = FontChoice{Again->Entry, Again->Error, Again->Confidence,
+                                        Choice->Candidates + Again->Candidates - 1};
+        }
     }
     if (!Choice) {
         // A page without text lines: any library reads it as empty.

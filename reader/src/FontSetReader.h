@@ -33,8 +33,10 @@ public:
 private:
     PageReader& ReaderFor(size_t Entry, std::map<size_t, std::unique_ptr<PageReader>>& Readers,
                           const ReadOptions& Options);
-    // Whole: with the entry's whole library rather than its probe.
-    std::vector<float> ReadSample(size_t Entry, const TjexImage& Image, const RowBand& Rows, bool Whole);
+    // Whole: with the entry's whole library rather than its probe; Text,
+    // when given, gets what the sample read.
+    std::vector<float> ReadSample(size_t Entry, const TjexImage& Image, const RowBand& Rows, bool Whole,
+                                  std::u16string* Text = nullptr);
 
     const FontSet& FSet;
     const ReadOptions& FOptions;

@@ -261,9 +261,11 @@ namespace {
 TEST(BuiltFontSet, ReadsTheExamplesExactlyWithNoOptions)
 {
     const std::string Examples = std::string(JEX_SOURCE_DIR) + "/examples/";
-    // The receipt's DejaVu Sans Mono is told from Liberation Mono by too few
-    // glyphs: it is left out until the choice weighs more than match errors.
-    const std::vector<std::pair<std::string, std::vector<std::string>>> Cases = {{"hello", {}}, {"paragraph", {}}};
+    // The receipt's lines, capitals and digits alone, are as low as a full
+    // line of the next smaller size band, whose DejaVu Sans Mono and
+    // Liberation Mono read its 1s as l.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> Cases = {
+        {"hello", {}}, {"paragraph", {}}, {"receipt", {}}, {"receipt-inverse", {"--white-on-black"}}};
     for (const auto& [Name, Extra] : Cases) {
         std::vector<std::string> Args{"read", "-f", "json"};
         Args.insert(Args.end(), Extra.begin(), Extra.end());
