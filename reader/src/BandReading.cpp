@@ -143,7 +143,7 @@ bool ReadInBands(TjexOCR& Ocr, std::span<const uint8_t> Library, const std::vect
             // repaired again in order below.
             int64_t Budget = RepairBudget;
             for (const auto& L : Bd.Strings)
-                Budget += RepairBudgetPerGlyph * int64_t(L.size());
+                Budget += RepairBudgetOf(L);
             for (size_t S = Bd.Lead; S < Bd.Strings.size(); ++S) {
                 Bd.Unrepaired.push_back(Bd.Strings[S]);
                 const int64_t Before = Budget;
@@ -174,7 +174,7 @@ bool ReadInBands(TjexOCR& Ocr, std::span<const uint8_t> Library, const std::vect
     int64_t Budget = RepairBudget;
     for (const Band& Bd : Bands)
         for (const auto& L : Bd.Unrepaired)
-            Budget += RepairBudgetPerGlyph * int64_t(L.size());
+            Budget += RepairBudgetOf(L);
     size_t Line = FirstLineRead ? 0 : 1;
     for (Band& Bd : Bands)
         for (size_t K = 0; K < Bd.Spent.size(); ++K, ++Line) {

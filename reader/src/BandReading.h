@@ -23,8 +23,8 @@ inline constexpr int32_t MinLinesPerBand = 4;
 
 // The glyphs of every line Ocr located, as Ocr's ReadText reports them by
 // line (Lines[i] the glyphs of result string i), each line repaired by
-// RepairPoorGlyphs with the page's budget (RepairBudget and
-// RepairBudgetPerGlyph) when Repair is set, in line order, as one thread
+// RepairPoorGlyphs with the page's budget (RepairBudget and each line's
+// RepairBudgetOf) when Repair is set, in line order, as one thread
 // spends it. Ocr holds the binarised page, its lines and Library (the
 // checked library bytes), and reads without engine spaces. Returns false,
 // and reads nothing, where the pool leaves no second thread or the page has

@@ -231,6 +231,19 @@ void JoinCutGlyphs(TjexOCR& Ocr, const std::vector<char16_t>& Characters, std::v
 
 } // namespace
 
+int64_t RepairBudgetOf(const std::vector<GlyphResult>& Line)
+{
+    int64_t Budget = 0;
+    for (const auto& G : Line) {
+        const int64_t W = std::min<int64_t>(int64_t(G.Rect.Right) - G.Rect.Left + 1, MaxRunWidth);
+        const int64_t H = int64_t(G.Rect.Bottom) - G.Rect.Top + 1;
+        const double Ratio = W > 0 && H > 0 ? std::min(WideGlyphRatio, double(W) / double(H)) : 0.0;
+        const int64_t Wide = Ratio > 1.0 ? int64_t(WideGlyphBudget * (Ratio * Ratio - 1.0)) : 0;
+        Budget += RepairBudgetPerGlyph * (1 + Wide);
+    }
+    return std::min(Budget, WideLineBudget * RepairBudgetPerGlyph * int64_t(Line.size()));
+}
+
 void RepairPoorGlyphs(TjexOCR& Ocr, const std::vector<char16_t>& Characters, std::vector<GlyphResult>& Glyphs,
                       int64_t& Budget)
 {

@@ -17,6 +17,11 @@ using repair::PoorError;
 using repair::RepairBudget;
 using repair::RepairBudgetPerGlyph;
 
+// The matches that reading one line's poor glyphs again may spend: more for
+// a glyph that holds several letters run together, whose cutting is searched
+// over more columns.
+int64_t RepairBudgetOf(const std::vector<GlyphResult>& Line);
+
 // Reads again the poor glyphs of one line (rectangles in the engine's
 // pixels). First, glyphs side by side that hold a poor one, as the engine's
 // cut leaves the parts of one glyph, are joined back where the joined glyph

@@ -382,7 +382,7 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
     // bound for a page of noise.
     int64_t Budget = RepairBudget;
     for (const auto& Line : Glyphs)
-        Budget += RepairBudgetPerGlyph * int64_t(Line.size());
+        Budget += RepairBudgetOf(Line);
     // Glyph rectangles stay in the enlarged image's pixels until the word
     // gaps are measured on it, and the dotted bars told on it.
     const TjexImage* Binarised = FOcr->ImageThreshold();

@@ -30,6 +30,22 @@ inline constexpr float PoorError = 0.1f;
 // bound on cost: a page of noise costs at most some eight readings of it).
 inline constexpr int64_t RepairBudget = 1000;
 inline constexpr int64_t RepairBudgetPerGlyph = 6;
+// A glyph wider than high, letters run together as in text set tight, gets
+// RepairBudgetPerGlyph times this many times the square of its width over
+// its height, less 1, more (the ratio at most WideGlyphRatio: a run of some
+// eight letters): the cutting search over a run grows with the square of its
+// width. A line gets at most WideLineBudget times what its glyph count gives
+// it, as a page of noise blots of text height looks to this like tight text
+// and would otherwise spend nine times the matches (4.3 times the
+// instructions) it did; bounded so, it spends 3.6 times the matches and its
+// budget still runs out. Tight pages of the tuning set would spend up to
+// 41,000 matches, eight times what their glyph count gave them: with these
+// values they read 81.0 -> 84.1 % (85.9 with no bound, 85.3 with a line
+// bound of 8, 85.7 with none; a glyph share of 10 without the line bound
+// 84.9), and plain pages spend no more than before (at most 2,222 matches).
+inline constexpr double WideGlyphBudget = 15.0;
+inline constexpr double WideGlyphRatio = 4.0;
+inline constexpr int64_t WideLineBudget = 4;
 // Each part costs as much as this share of the run's height in columns
 // matched with error 1: a cut must pay, in proportion to the text's size, or
 // the joints between letters come out as glyphs of their own.
