@@ -27,7 +27,8 @@ inline constexpr float PoorError = 0.1f;
 // RepairBudgetPerGlyph more for each glyph read. Text spends about one per
 // glyph; on a page of noise every glyph is poor, and matching a part of one
 // costs far more than reading a glyph, so the bound grows with the page (a
-// bound on cost: a page of noise costs at most some eight readings of it).
+// bound on cost: a page of noise costs at most some eight readings of it,
+// twice that with the wide glyphs' share below).
 inline constexpr int64_t RepairBudget = 1000;
 inline constexpr int64_t RepairBudgetPerGlyph = 6;
 // A glyph wider than high, letters run together as in text set tight, gets
@@ -40,9 +41,10 @@ inline constexpr int64_t RepairBudgetPerGlyph = 6;
 // instructions) it did; bounded so, it spends 3.6 times the matches and its
 // budget still runs out. Tight pages of the tuning set would spend up to
 // 41,000 matches, eight times what their glyph count gave them: with these
-// values they read 81.0 -> 84.1 % (85.9 with no bound, 85.3 with a line
-// bound of 8, 85.7 with none; a glyph share of 10 without the line bound
-// 84.9), and plain pages spend no more than before (at most 2,222 matches).
+// values they read 81.1 -> 84.2 % (85.9 with no bound on matches at all,
+// 85.7 without the line's bound, 85.3 with a line bound of 8; a glyph share
+// of 10 without the line's bound 84.9), and plain pages spend no more than
+// before (at most 2,222 matches).
 inline constexpr double WideGlyphBudget = 15.0;
 inline constexpr double WideGlyphRatio = 4.0;
 inline constexpr int64_t WideLineBudget = 4;
