@@ -19,9 +19,11 @@ namespace jex::reader {
 
 // Poor glyphs read again by cutting them into trained glyphs (GlyphRepair.h).
 namespace repair {
-// Glyphs matched worse than this are read again. Clean text in its own
-// font's library matches at most a tenth of the pattern's cells off; the
-// glyphs of joined letters match far worse.
+// Glyphs matched worse than this, a tenth of the pattern's cells off, are
+// read again (held by the repair test: 0.1 stays, 0.11 is read again). On
+// the tuning set's plain pages 0.05 reads 98.74 %, 0.1 98.75, 0.2 99.02;
+// but at 0.2 only the printed pages gain (office +1.9, groff +1.7 points)
+// while ImageMagick, Pango and Chromium lose 0.5, 0.5 and 0.2.
 inline constexpr float PoorError = 0.1f;
 // Matches a page may spend on reading poor glyphs again: RepairBudget, and
 // RepairBudgetPerGlyph more for each glyph read. Text spends about one per
@@ -30,6 +32,9 @@ inline constexpr float PoorError = 0.1f;
 // bound on cost: a page of noise costs at most some eight readings of it,
 // twice that with the wide glyphs' share below).
 inline constexpr int64_t RepairBudget = 1000;
+// The repair test holds that six a glyph pay for a touching word among good
+// lines and three do not; 500 and 2000 read the tuning set's plain pages
+// 98.73 and 98.76 % (1000: 98.75; measured before the wide glyphs' share).
 inline constexpr int64_t RepairBudgetPerGlyph = 6;
 // A glyph wider than high, letters run together as in text set tight, gets
 // RepairBudgetPerGlyph times this many times the square of its width over
@@ -50,20 +55,31 @@ inline constexpr double WideGlyphRatio = 4.0;
 inline constexpr int64_t WideLineBudget = 4;
 // Each part costs as much as this share of the run's height in columns
 // matched with error 1: a cut must pay, in proportion to the text's size, or
-// the joints between letters come out as glyphs of their own.
+// the joints between letters come out as glyphs of their own. A tuning
+// optimum for the screen renderers, which no small case shows: on the tuning
+// set's plain pages (jexocr-font) 0.15 reads 98.75 %, 0.1 98.76, 0.075 98.95
+// and 0.3 98.85; at 0.075 and at 0.3 the printed pages (office, groff)
+// gain 1.3 to 1.7 points while Chromium, ImageMagick and Pango lose 0.2 to
+// 0.5: print wants its own rule, not a compromise of this one.
 inline constexpr double PartCostShare = 0.15;
 // The parts must halve the glyphs' summed error: a cutting that gains less
-// is as likely a misreading of a glyph that is whole.
+// is as likely a misreading of a glyph that is whole (held by the repair
+// test: parts at 0.48 of the error taken, at 0.53 not).
 inline constexpr double Gain = 0.5;
 // Wider runs are left alone: the search grows with the square of the width
-// (a bound on cost; three letters of 32 pixel text are some 60 columns).
+// (a bound on cost; three letters of 32 pixel text are some 50 columns). 48
+// and 192 read the tuning set as 96 does (96.02, 96.00 and 96.00 % over
+// every kind of page).
 inline constexpr int32_t MaxRunWidth = 96;
 // No part is wider than this many times the run's height: a glyph or a
-// touching pair ("rm" is 2.6 times as wide as high) never is.
+// touching pair ("rm" is 2.6 times as wide as high) never is: a
+// typographic bound. 2 and 4 read the tuning set's plain pages 98.76 and
+// 98.74 % (3: 98.75).
 inline constexpr int32_t MaxPartWidthShare = 3;
 // Longer runs of side by side glyphs are not joined: a cut leaves at most a
 // few parts of one glyph, and a run of text that touches throughout is the
-// cutting search's to read.
+// cutting search's to read. A bound on cost: 4 and 16 read the tuning set
+// as 8 does (96.01, 96.00 %).
 inline constexpr size_t MaxJoined = 8;
 } // namespace repair
 
@@ -109,23 +125,26 @@ inline constexpr int32_t TouchingWordDen = 10;
 // The blank between glyphs as a reader sees it (LineGaps.h).
 namespace linegaps {
 // Tabular figures: the 1s of a page count as narrower than its other digits
-// from this many columns on. A proportional font's digits differ by a column
-// of rounding; a tabular 1 is some 2 to 4 columns narrower at 12 to 32 px.
+// from this many columns on: a proportional font's digits differ by a column
+// of rounding.
 inline constexpr double TabularOneMinNarrower = 2.0;
 // Neighbours closer than this many times the median centre distance stand in
 // one word, and a glyph at most this many times the median width fills one
-// cell: a word gap adds a space's width (about half a cell) to the distance.
+// cell: in a monospaced font a word gap is a whole cell, so neighbours stand
+// one cell or two apart and the midpoint parts them; 1.25 and 2 read the
+// tuning set as 1.5 does.
 inline constexpr double InWordDistance = 1.5;
 // Centre distances in one word may spread by this share of their median
 // (median absolute deviation): pages in a monospaced font spread by 4 to
-// 7 %, in proportional fonts by 14 to 22 % (measured on the tuning set).
+// 7 %, in proportional fonts by 14 to 22 % (as measured for the rule).
 inline constexpr double MonospaceSpread = 0.1;
 // And glyphs under 0.6 times the median width stand as far from their
 // neighbours as wide glyphs do (median centre distances), where in
-// proportional fonts they stand 0.72 to 0.94 times as far (measured on the
-// tuning set).
+// proportional fonts they stand 0.72 to 0.94 times as far (as measured for
+// the rule).
 inline constexpr double NarrowShare = 0.6, NarrowDistance = 0.97;
-// Fewer neighbours than these tell nothing: a line or two of text.
+// Fewer neighbours than these tell nothing: a line or two of text (the
+// line gaps test holds 20: nineteen neighbours tell nothing).
 inline constexpr size_t MonospaceMinPairs = 20, MonospaceMinNarrowPairs = 8;
 } // namespace linegaps
 
@@ -137,7 +156,7 @@ namespace metrics {
 inline constexpr double MaxSlope = 0.0875;
 // A slope is taken only from glyphs this many line heights apart: two
 // neighbours a row apart would otherwise tilt the line (a row over three
-// heights is at most a degree or so at 16 px).
+// heights is about a degree at 16 px).
 inline constexpr double SlopeSpan = 3.0;
 // Pairs of at most this many glyphs, spread over the line: the slope's cost
 // stays bounded on a line of noise (a bound on cost, 276 pairs); and at
@@ -151,21 +170,21 @@ inline constexpr size_t MaxSlopeGlyphs = 24, MinSlopeGlyphs = 6;
 namespace place {
 // A character stands where a glyph is when its trained edges lie within this
 // many pixels of the glyph's, or this share of the line's x-height where
-// that is more: a pixel of rounding either way and half a pixel of the
-// baseline's fit, and at large sizes a tenth of the x-height, under the
-// difference of an 'o' and an 'O' (some 0.4 x-height).
+// that is more: a pixel of rounding and half a pixel of the baseline's fit,
+// and at large sizes a tenth of the x-height, well under the difference of
+// an 'o' and an 'O' (some 0.4 x-height). Held by the size and place test.
 inline constexpr double FitPixels = 1.5;
 inline constexpr double FitShare = 0.1;
 // The character matched among those that stand there replaces the one read
 // when its error is at most this much above: an 'o' read as its capital
-// twin matches both shapes almost alike, while a glyph of another shape
-// misses by a quarter of the pattern or more.
+// twin matches both shapes almost alike (held by the size and place test).
 inline constexpr float ErrorAllowance = 0.15f;
 // Trained places count for a line when they were measured at an x-height
 // within this factor of the line's, so that a library of several sizes
 // gives each line the roundings of its own size; other places count only
-// for a character trained at no size near it. The font set's size bands
-// are some 1.2 to 1.3 apart.
+// for a character trained at no size near it. The benchmark's libraries
+// are of one size each, so its tuning set cannot tell: 1.1 and 1.6 read it
+// as 1.25 does (98.75 %, plain pages).
 inline constexpr double SizeFactor = 1.25;
 // Two glyphs this share of the x-height apart (at least a column) may be the
 // parts of one that binarising broke: a faint joint in a thin stroke is under
@@ -175,18 +194,21 @@ inline constexpr double JoinGapShare = 0.125;
 // Characters whose glyph the engine reads reliably for the line's scale: no
 // twin of another size has their shape. 'c', 'o', 's', 'l', 'p', digits 0,
 // 1 and 9 and the marks are left out, as are letters whose top varies
-// across fonts ('i', 'j'): a typographic fact of the Latin alphabet.
+// across fonts ('i', 'j'): a typographic fact of the Latin alphabet. With
+// 'o', 'O' and '0' among them the tuning set reads 95.99 % against 96.00
+// (every kind of page).
 inline constexpr std::u16string_view ScaleLetters = u"abdefhkmnrtABDEFGHKLMNRT2345678";
 // A glyph lower than this many x-heights tells nothing of the scale: a mark
 // (a hyphen or a full stop) is well under it, every letter of ScaleLetters
-// at least an x-height.
+// at least an x-height; 0.4 and 0.95 read the tuning set as 0.8 does.
 inline constexpr double ScaleMinTop = 0.8;
 } // namespace place
 
 // Marks by their height on the line (MarkHeights.h).
 namespace marks {
 // A line's baseline is the row that more letters and digits end on than any
-// other, and at least this many: two may be a descender's pair.
+// other, and at least this many: two on one row may be chance (held by the
+// mark heights test).
 inline constexpr size_t BaselineMinGlyphs = 3;
 } // namespace marks
 
@@ -202,9 +224,9 @@ inline constexpr int64_t MaxGapPerHeight = 1;
 // (SentenceStarts.h, BarsInWords.h): facts of English and the languages
 // written like it.
 namespace bars {
-// Letters that no word starts with after an 'l'; 'l' before a vowel, 'y',
-// 'l', 'b' ("lbs"), 'h' or 'w' (names: "Lhasa", "Lwów") or 'k' or 'p'
-// (loanwords) may start one, so those are left out.
+// Consonants that no word of English starts with after an 'l' (the sentence
+// starts test holds each); before a vowel, 'y' ("lynx"), 'l' ("llama") or
+// 'b' ("lbs") an 'l' may start one.
 inline constexpr std::u16string_view NotAfterL = u"cdfgmnrstv";
 // Vowels that a capital I hardly starts a word before ("Iowa", "Iago", "Ian"
 // are the rare ones; "Ieft", "Iook", "Iunch" are an 'l' misread); not 'i',
