@@ -130,7 +130,8 @@ uint16_t PageLevel(TjexOCR& Ocr, const FontRenderer& Font, const std::u32string&
 // Draws, segments and trains every character; the settings it changes for
 // its walk are put back on the way out.
 FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const FontTrainingOptions& Options,
-                                   const std::u32string& Chars, const std::vector<RenderStyle>& Drawings)
+                                   const std::u32string& Chars, const std::vector<RenderStyle>& Drawings,
+                                   size_t PairDrawings)
 {
     FontTrainingResult Result;
     const SettingsGuard Guard(Ocr);
@@ -144,13 +145,28 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
     // pixels) to 140, so each drawing is binarised at the level a page of
     // this font and size gets, measured on a sample line of its characters.
     std::vector<int> Levels{Ocr.ThresholdLevel()};
+    // The level the drawings of the looks after the first are binarised at:
+    // the page's own (offset 0), or every level where the offsets hold none.
+    size_t PageLevelIndex = 0;
+    bool AtPageLevel = true;
     if (Ocr.ThresholdMethod() == TH_OTSU) {
         const int Page = PageLevel(Ocr, Font, Chars, Options.Scale);
         Levels.clear();
-        for (const int Offset : Options.LevelOffsets.empty() ? std::vector<int>{0} : Options.LevelOffsets)
+        AtPageLevel = false;
+        for (const int Offset : Options.LevelOffsets.empty() ? std::vector<int>{0} : Options.LevelOffsets) {
+            if (Offset == 0 && !AtPageLevel) {
+                PageLevelIndex = Levels.size();
+                AtPageLevel = true;
+            }
             Levels.push_back(std::clamp(Page + Offset, 1, 255));
+        }
         Ocr.SetThreshold(TH_FIXED);
     }
+    // Whether a character is drawn in Variant: the first look's drawings at
+    // every level, the others' at the page's own level.
+    const auto Drawn = [&](size_t Variant) {
+        return Variant < PairDrawings * Levels.size() || !AtPageLevel || Variant % Levels.size() == PageLevelIndex;
+    };
     RenderStyle Style;
     Style.WhiteOnBlack = WhiteOnBlack;
     Style.Margin = std::max(2, Font.PixelSize() / 4);
@@ -292,7 +308,7 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
             bool Present = false;
             std::string Reason;
             for (size_t Variant = 0; Variant < Drawings.size() * Levels.size(); ++Variant)
-                if (!Draw(std::u32string(1, C), char16_t(C), C, Variant, Present, Reason))
+                if (Drawn(Variant) && !Draw(std::u32string(1, C), char16_t(C), C, Variant, Present, Reason))
                     break;
             if (Present)
                 ++Result.Trained;
@@ -321,7 +337,7 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
                     continue;
                 bool Present = false;
                 std::string Reason;
-                for (size_t Variant = 0; Variant < Drawings.size() * Levels.size(); ++Variant)
+                for (size_t Variant = 0; Variant < PairDrawings * Levels.size(); ++Variant)
                     if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs ||
                         !Draw(std::u32string{A, B}, *Code, A, Variant, Present, Reason))
                         break;
@@ -345,7 +361,9 @@ FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const F
                              "UTF-16 unit only");
     // Every look at every shift: the drawings of each character.
     std::vector<RenderStyle> Drawings;
-    for (const RenderLook& Look : Options.Looks.empty() ? std::vector<RenderLook>{{}} : Options.Looks)
+    // The first look's drawings come first; pairs are drawn in those only.
+    size_t PairDrawings = 0;
+    for (const RenderLook& Look : Options.Looks.empty() ? std::vector<RenderLook>{{}} : Options.Looks) {
         for (const int Y : Options.ShiftsY.empty() ? std::vector<int>{0} : Options.ShiftsY)
             for (const int X : Options.Shifts.empty() ? std::vector<int>{0} : Options.Shifts) {
                 RenderStyle S;
@@ -356,9 +374,12 @@ FontTrainingResult TrainFromFont(TjexOCR& Ocr, const FontRenderer& Font, const F
                 S.Embolden = Look.Embolden;
                 Drawings.push_back(S);
             }
+        if (PairDrawings == 0)
+            PairDrawings = Drawings.size();
+    }
 
     const uint16_t OldMinWidth = Ocr.GlyphMinWidth(), OldMinHeight = Ocr.GlyphMinHeight();
-    FontTrainingResult Result = TrainCharacters(Ocr, Font, Options, Chars, Drawings);
+    FontTrainingResult Result = TrainCharacters(Ocr, Font, Options, Chars, Drawings, PairDrawings);
     Ocr.SetGlyphMinWidth(Result.SmallestWidth ? uint16_t(std::min<int>(OldMinWidth, Result.SmallestWidth))
                                               : OldMinWidth);
     Ocr.SetGlyphMinHeight(Result.SmallestHeight

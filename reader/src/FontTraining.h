@@ -36,8 +36,16 @@ struct FontTrainingOptions {
     // how Chromium and Pango draw on Debian, and ImageMagick's pages match it
     // too: over 54 tuning pages of the three (12, 16 and 24 px, six fonts),
     // libraries drawn with it read 99.2 % against 95.8 % with the font's own
-    // hints, and adding those (or no hints) to it gains under 0.1 point for
-    // twice the glyphs.
+    // hints. Pages printed to PDF and rasterised by pdftoppm are drawn
+    // without hints: adding those drawings (jexocr font does by default)
+    // reads them (tuning set, office and groff pages) 99.35 and 99.86 %
+    // against 98.30 and 98.88 %, and the screen renderers' pages within 0.02
+    // points as before. The looks after the first draw the characters alone
+    // at the page's own level (offset 0): unhinted, nearly every pair
+    // touches somewhere, and drawing them all at every level trebles the
+    // library (DejaVu Sans 16 px: 2235 glyphs, 6247 so, 2517 as drawn) and
+    // the time a screen page takes to read with it, and reads some serif
+    // pages worse ("m" as "n'l").
     std::vector<RenderLook> Looks{RenderLook{Hinting::Light}};
     int Scale = 1;          // enlarge each drawing by this factor, as reading with --scale does
     // Threshold levels, as offsets from the level a page of the font gets, to
@@ -48,7 +56,7 @@ struct FontTrainingOptions {
     // of a letter or digit and a following mark (. , ; : ' -), and of an
     // apostrophe and a lowercase letter (both in the characters trained), and
     // train those that come out as one glyph, as small and serif text joins
-    // them, under their pair code.
+    // them, under their pair code; in the first of Looks only.
     bool Pairs = false;
 };
 

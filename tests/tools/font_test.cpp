@@ -195,15 +195,37 @@ TEST(Font, PairsTrainsTheLettersThatTouch)
     // nothing there.
 }
 
+TEST(Font, PairsAreDrawnInTheFirstWayOfDrawingOnly)
+{
+    // Unhinted, nearly every pair touches somewhere: the pairs of light
+    // hinting alone are trained, whatever ways of drawing follow it.
+    TempDir Dir;
+    auto Pairs = [&](const std::string& Hinting) {
+        const auto T = RunTool({"font", "Liberation Serif", "--size", "16", "--chars", "firtaenmsuh", "--pairs",
+                                "--hinting", Hinting, "-o", Dir.File("l")});
+        EXPECT_EQ(T.Status, 0) << T.Err;
+        const auto Info = RunTool({"library", "info", Dir.File("l")}).Out;
+        const auto At = Info.find("touching pairs:");
+        return At == std::string::npos ? std::string() : Info.substr(At, Info.find('\n', At) - At);
+    };
+    const std::string Light = Pairs("light");
+    EXPECT_FALSE(Light.empty());
+    EXPECT_EQ(Pairs("light,none"), Light);
+    EXPECT_NE(Pairs("none"), Light);
+}
+
 TEST(Font, SameShapeGoesToTheMoreFrequentCharacter)
 {
-    // In DejaVu Sans 'l' and 'I' are the same bar; whichever order they are
-    // trained in, across runs, the library keeps 'l'.
+    // In DejaVu Sans drawn with light hinting 'l' and 'I' are the same bar
+    // (unhinted they differ); whichever order they are trained
+    // in, across runs, the library keeps 'l'.
     TempDir Dir;
-    ASSERT_EQ(RunTool({"font", "DejaVu Sans", "--size", "16", "--chars", "I", "-o", Dir.File("lib")}).Status,
+    ASSERT_EQ(RunTool({"font", "DejaVu Sans", "--size", "16", "--hinting", "light", "--chars", "I", "-o",
+                       Dir.File("lib")})
+                  .Status,
               0);
-    const auto T = RunTool({"font", "DejaVu Sans", "--size", "16", "--chars", "lI", "--append",
-                            Dir.File("lib"), "-o", Dir.File("lib")});
+    const auto T = RunTool({"font", "DejaVu Sans", "--size", "16", "--hinting", "light", "--chars", "lI",
+                            "--append", Dir.File("lib"), "-o", Dir.File("lib")});
     ASSERT_EQ(T.Status, 0) << T.Err;
     EXPECT_NE(T.Out.find("skipped 'I': same pattern as 'l'"), std::string::npos) << T.Out;
     const auto Info = RunTool({"library", "info", Dir.File("lib")});
@@ -294,11 +316,17 @@ TEST(Font, EveryWayOfDrawingAddsTheGlyphsItDrawsDifferently)
         const auto At = Info.find("glyphs:");
         return At == std::string::npos ? -1 : std::stoi(Info.substr(At + 7));
     };
-    const int Plain = Glyphs({});
+    const int Plain = Glyphs({"--hinting", "light"});
     ASSERT_GT(Plain, 0);
     EXPECT_EQ(Glyphs({"--hinting", "light,light"}), Plain);
+    // By default unhinted drawings too, as PDFs are rasterised.
+    EXPECT_EQ(Glyphs({}), Glyphs({"--hinting", "light,none"}));
     for (const std::vector<std::string>& Extra : std::vector<std::vector<std::string>>{
              {"--hinting", "light,none"}, {"--hinting", "light,native"}, {"--hinting", "light,auto"},
-             {"--gamma", "1,2"}, {"--embolden", "0,24"}, {"--vshifts", "2"}})
-        EXPECT_GT(Glyphs(Extra), Plain) << testing::PrintToString(Extra);
+             {"--gamma", "1,2"}, {"--embolden", "0,24"}, {"--vshifts", "2"}}) {
+        std::vector<std::string> Args = Extra;
+        if (Extra.front() != "--hinting")
+            Args.insert(Args.end(), {"--hinting", "light"});
+        EXPECT_GT(Glyphs(Args), Plain) << testing::PrintToString(Extra);
+    }
 }

@@ -41,14 +41,17 @@ set(JEX_BUILTIN_SIZES 12,14,16,20,24,28,32)
 set(JEX_BUILTIN_SCALED_SIZES 12,14,16)
 set(lib ${CMAKE_CURRENT_BINARY_DIR}/builtin/builtin.jexocr)
 set(src ${CMAKE_CURRENT_BINARY_DIR}/builtin/BuiltinLibrary.cpp)
+# Drawn with light hinting only, as screens draw: the library's size and what
+# its tests read were measured so.
 add_custom_command(OUTPUT ${lib}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/builtin
-  COMMAND jexocr-bootstrap font ${JEX_FONT_DEJAVU_SANS_MONO} --size ${JEX_BUILTIN_SIZES} -q -o ${lib}
-  COMMAND jexocr-bootstrap font ${JEX_FONT_DEJAVU_SANS} --size ${JEX_BUILTIN_SIZES} -q --append ${lib} -o ${lib}
-  COMMAND jexocr-bootstrap font ${JEX_FONT_DEJAVU_SANS_MONO} --size ${JEX_BUILTIN_SCALED_SIZES} --scale 2 -q
+  COMMAND jexocr-bootstrap font ${JEX_FONT_DEJAVU_SANS_MONO} --size ${JEX_BUILTIN_SIZES} --hinting light -q -o ${lib}
+  COMMAND jexocr-bootstrap font ${JEX_FONT_DEJAVU_SANS} --size ${JEX_BUILTIN_SIZES} --hinting light -q
           --append ${lib} -o ${lib}
-  COMMAND jexocr-bootstrap font ${JEX_FONT_DEJAVU_SANS} --size ${JEX_BUILTIN_SCALED_SIZES} --scale 2 -q
-          --append ${lib} -o ${lib}
+  COMMAND jexocr-bootstrap font ${JEX_FONT_DEJAVU_SANS_MONO} --size ${JEX_BUILTIN_SCALED_SIZES} --scale 2
+          --hinting light -q --append ${lib} -o ${lib}
+  COMMAND jexocr-bootstrap font ${JEX_FONT_DEJAVU_SANS} --size ${JEX_BUILTIN_SCALED_SIZES} --scale 2
+          --hinting light -q --append ${lib} -o ${lib}
   DEPENDS jexocr-bootstrap ${JEX_FONT_DEJAVU_SANS_MONO} ${JEX_FONT_DEJAVU_SANS} ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Training the built-in glyph library from the DejaVu fonts"
   VERBATIM)

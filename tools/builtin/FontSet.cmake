@@ -42,10 +42,13 @@ find_program(JEX_FC_MATCH fc-match)
 set(outputs "")
 
 # jex_font_library(ID FAMILY FILE SIZES): trains FILE at SIZES into the set as ID.
+# Light hinting only, as screens draw: the set's choice of a font and its
+# time were measured with libraries so drawn.
 function(jex_font_library id family file sizes)
   set(lib ${JEX_FONT_SET_DIR}/${id}.jexocr)
   add_custom_command(OUTPUT ${lib}
-    COMMAND jexocr-bootstrap font ${file} --size ${sizes} --pairs -q --family ${family} --add-to ${JEX_FONT_SET_DIR}
+    COMMAND jexocr-bootstrap font ${file} --size ${sizes} --pairs --hinting light -q --family ${family}
+            --add-to ${JEX_FONT_SET_DIR}
             --name ${id}
     DEPENDS jexocr-bootstrap ${file} ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Training the font set: ${family} at ${sizes} px"

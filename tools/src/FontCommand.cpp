@@ -32,7 +32,7 @@ struct FontOptions {
     bool Replace = false;
     int Shifts = 4;
     int ShiftsY = 1;
-    std::string Hinting = "light";
+    std::string Hinting = "light,none";
     std::string Gammas = "1";
     std::string Embolden = "0";
     bool Pairs = false;
@@ -286,7 +286,9 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
         ->check(CLI::Range(1, 8));
     Cmd->add_option("--hinting", O->Hinting,
                     "How FreeType fits the outlines to the pixels, as page renderers ask it: native (the font's "
-                    "hints), none, light, auto (the auto-hinter); several as native,light (default light)")
+                    "hints), none, light, auto (the auto-hinter); several as native,light, the second and "
+                    "later drawing characters alone at the page's level (default light,none: screens draw "
+                    "with light hints, PDFs rasterised without)")
         ->type_name("MODES");
     Cmd->add_option("--gamma", O->Gammas,
                     "Draw edge pixels as coverage^(1/GAMMA), as renderers that blend in linear light or boost text "
