@@ -33,6 +33,10 @@ TEST(Paragraphs, ABlankLinesWorthOfRoomStartsAParagraph)
         {"double spacing and a break", {0, 32, 64, 130, 162}, {0, 0, 0, 1, 1}},
         // Under three quarters of a line: a little more leading, no break.
         {"a little more room", {0, 20, 40, 66, 86}, {0, 0, 0, 0, 0}},
+        {"three quarters of a line", {0, 20, 40, 68, 88}, {0, 0, 0, 1, 1}},
+        // Lines 8 apart: a break needs twice that and two pixels more.
+        {"twice the leading and two", {0, 24, 48, 82, 106}, {0, 0, 0, 1, 1}},
+        {"a pixel less", {0, 24, 48, 81, 105}, {0, 0, 0, 0, 0}},
         {"an empty line goes with the one before", {0, 20, -1, 80}, {0, 0, 0, 1}},
         {"one line", {0}, {0}},
         {"none", {}, {}},

@@ -40,6 +40,7 @@ TEST(SentenceStarts, ABarStartingASentenceIsACapital)
         // One stop, or longer parts, end a sentence.
         {{u"etc. lt"}, u"etc. It"},
         {{u"see www.example.com. lt"}, u"see www.example.com. It"},
+        {{u"mail ibm.com. lt"}, u"mail ibm.com. It"},
         {{}, u""},
     }, [](auto& Ls) { jex::reader::CapitaliseSentenceStarts(Ls); });
 }
