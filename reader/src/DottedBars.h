@@ -47,6 +47,7 @@ struct DotsHeld {
 // more of the page's bars show a dot apart than are unbroken bars read as
 // 'i', those are 'l's. Image is the binarised page in the pixels of the
 // glyphs' rectangles, Ink its ink index.
-void TellDottedBars(const TjexImage& Image, uint8_t Ink, const DotsHeld& Held, std::vector<LineResult>& Lines);
+void TellDottedBars(const TjexImage& Image, uint8_t Ink, const DotsHeld& Held,
+                    std::vector<LineResult>& Lines);
 
 } // namespace jex::reader

@@ -164,8 +164,9 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
     }
     // Whether a character is drawn in Variant: the first look's drawings at
     // every level, the others' at the page's own level.
-    const auto Drawn = [&](size_t Variant) {
-        return Variant < PairDrawings * Levels.size() || !AtPageLevel || Variant % Levels.size() == PageLevelIndex;
+    const auto DrawsCharacters = [&](size_t Variant) {
+        return Variant < PairDrawings * Levels.size() || !AtPageLevel ||
+               Variant % Levels.size() == PageLevelIndex;
     };
     RenderStyle Style;
     Style.WhiteOnBlack = WhiteOnBlack;
@@ -308,7 +309,8 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
             bool Present = false;
             std::string Reason;
             for (size_t Variant = 0; Variant < Drawings.size() * Levels.size(); ++Variant)
-                if (Drawn(Variant) && !Draw(std::u32string(1, C), char16_t(C), C, Variant, Present, Reason))
+                if (DrawsCharacters(Variant) &&
+                    !Draw(std::u32string(1, C), char16_t(C), C, Variant, Present, Reason))
                     break;
             if (Present)
                 ++Result.Trained;

@@ -63,7 +63,8 @@ TEST(DottedBars, ABarIsReadAgainByTheBlankInsideIt)
     const std::vector<std::string> Wide{"....#....", ".........", "#########", "#.......#", "#.......#",
                                         "#.......#", "#.......#", "#########"};
     // A serif 'i': the dot over the stem, the foot wider.
-    const std::vector<std::string> Serif{".#..", ".#..", "....", "##..", ".#..", ".#..", ".#..", ".#..", "####"};
+    const std::vector<std::string> Serif{".#..", ".#..", "....", "##..", ".#..",
+                                         ".#..", ".#..", ".#..", "####"};
     const reader::DotsHeld Both{true, true, true}, NoI{false, true, true}, NoBang{true, false, true};
     struct Case {
         const char* What;

@@ -201,8 +201,8 @@ TEST(Font, PairsAreDrawnInTheFirstWayOfDrawingOnly)
     // hinting alone are trained, whatever ways of drawing follow it.
     TempDir Dir;
     auto Pairs = [&](const std::string& Hinting) {
-        const auto T = RunTool({"font", "Liberation Serif", "--size", "16", "--chars", "firtaenmsuh", "--pairs",
-                                "--hinting", Hinting, "-o", Dir.File("l")});
+        const auto T = RunTool({"font", "Liberation Serif", "--size", "16", "--chars", "firtaenmsuh",
+                                "--pairs", "--hinting", Hinting, "-o", Dir.File("l")});
         EXPECT_EQ(T.Status, 0) << T.Err;
         const auto Info = RunTool({"library", "info", Dir.File("l")}).Out;
         const auto At = Info.find("touching pairs:");
