@@ -4,6 +4,7 @@
 #include "ReaderError.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace jex::reader {
 
@@ -61,15 +62,21 @@ std::vector<float> FontSetReader::ReadSample(size_t Entry, const TjexImage& Imag
         FPageOptions.NoCut = FSampleOptions.NoCut;
         FPageOptions.Spaces = FSampleOptions.Spaces;
         try {
-            Sample = ReaderFor(Entry, FReaders, FPageOptions).Read(Image);
+            auto& Reader = ReaderFor(Entry, FReaders, FPageOptions);
+            Sample = Reader.Read(Image);
+            Reader.LetGo();
         } catch (...) {
             FPageOptions = Page;
             throw;
         }
         FPageOptions = Page;
     } else {
+        // Each candidate's reader would hold what its read left (binarised
+        // and prepared copies) until the next page: let go once it is read.
         FSampleOptions.Region = Region;
-        Sample = ReaderFor(Entry, FSampleReaders, FSampleOptions).Read(Image);
+        auto& Reader = ReaderFor(Entry, FSampleReaders, FSampleOptions);
+        Sample = Reader.Read(Image);
+        Reader.LetGo();
     }
     std::vector<float> Errors;
     for (const auto& Line : Sample.Lines)
@@ -101,8 +108,28 @@ PageResult FontSetReader::Read(const TjexImage& Image)
         // Lines as the libraries see them: enlarged as the options say.
         const auto Candidates = CandidateFonts(FSet, *Height * FPageOptions.Scale, FFamily);
         std::map<size_t, std::u16string> Texts; // of the second round
+        // A whole library loaded takes ten megabytes and more: of those the
+        // second round reads, only the best so far stays loaded (and those
+        // that earlier pages were read with), not every finalist.
+        std::optional<std::pair<size_t, double>> BestWhole;
+        const auto Release = [&](size_t E) {
+            if (!FChosen.contains(E))
+                FReaders.erase(E);
+        };
         const auto Sample = [&](size_t E, int Round) {
-            return ReadSample(E, Seen, Round == 0 ? *Line : *Lines, Round > 0, Round > 0 ? &Texts[E] : nullptr);
+            auto Errors = ReadSample(E, Seen, Round == 0 ? *Line : *Lines, Round > 0, Round > 0 ? &Texts[E] : nullptr);
+            if (Round > 0) {
+                const double Mean = Errors.empty() ? 1.0
+                                                   : std::accumulate(Errors.begin(), Errors.end(), 0.0) / double(Errors.size());
+                if (!BestWhole || Mean < BestWhole->second) {
+                    if (BestWhole && BestWhole->first != E)
+                        Release(BestWhole->first);
+                    BestWhole = {E, Mean};
+                } else if (BestWhole->first != E) {
+                    Release(E);
+                }
+            }
+            return Errors;
         };
         if (Candidates.size() == 1)
             Choice = FontChoice{Candidates[0], 0.0, 1.0, 1};
@@ -128,6 +155,7 @@ PageResult FontSetReader::Read(const TjexImage& Image)
         const auto Any = FFamily.empty() ? size_t(0) : FFamily[0];
         Choice = FontChoice{Any, 1.0, 0.0, 0};
     }
+    FChosen.insert(Choice->Entry);
     FLast = &ReaderFor(Choice->Entry, FReaders, FPageOptions);
     PageResult Result = FLast->Read(Image, std::move(Prepared));
     const FontEntry& E = FSet.Entries()[Choice->Entry];

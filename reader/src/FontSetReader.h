@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace jex::reader {
 
@@ -44,6 +45,7 @@ private:
     ReadOptions FSampleOptions; // the same, limited to the sample's rows
     std::vector<size_t> FFamily;
     std::map<size_t, std::unique_ptr<PageReader>> FReaders;
+    std::set<size_t> FChosen;   // the entries pages were read with, whose readers stay
     std::map<size_t, std::unique_ptr<PageReader>> FSampleReaders;
     PageReader* FLast = nullptr;
 };

@@ -2,6 +2,7 @@
 // chooses among them by the page's line height and a sample's match error,
 // --font forces a family, library list shows them; and the pure steps of the
 // choice on their own.
+#include "ChildProcess.h"
 #include "FontIdentify.h"
 #include "FontSet.h"
 #include "LibraryFile.h"
@@ -278,6 +279,40 @@ TEST(BuiltFontSet, ReadsTheExamplesExactlyWithNoOptions)
         const std::string Want = jex::tooltest::ReadFileText(Examples + (Name == "receipt-inverse" ? "receipt" : Name) + ".txt");
         EXPECT_EQ(Text.Out, Want) << Name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every candidate's reader read its sample on the whole page and kept its
+// binarised copy of it, and every finalist its whole library: a tall page
+// took several times the memory of reading it with the library chosen.
+TEST(BuiltFontSet, ChoosingHoldsLittleBeyondTheLibraryChosen)
+{
+    if (jex::tooltest::UnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer's own allocator holds far more than the reader";
+    TempDir Dir;
+    // A tall page of words in a random order, on which the second round
+    // reads many finalists.
+    const std::string Words = std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/random-words.txt";
+    const auto Drawn = jex::tooltest::RunTool(
+        {"render", "Liberation Serif", "--size", "20", "--text-file", Words, "-o", Dir.File("page.png")});
+    ASSERT_EQ(Drawn.Status, 0) << Drawn.Err;
+    auto Peak = [&](std::vector<std::string> Options) {
+        jex::tooltest::ChildSetup Setup;
+        Setup.Args = {"-u", "JEXOCR_FONT_PATH", jex::tooltest::JexOcr, "read", "-j", "1"};
+        Setup.Args.insert(Setup.Args.end(), Options.begin(), Options.end());
+        Setup.Args.push_back(Dir.File("page.png"));
+        const auto R = jex::tooltest::RunChild("/usr/bin/env", Setup);
+        EXPECT_EQ(R.Status, 0) << R.Err;
+        return R.PeakKiB;
+    };
+    const long Chosen = Peak({"--font", "Liberation Serif"});
+    const long Set = Peak({});
+    // The probes and a finalist's library beside the one chosen: a few
+    // megabytes, where the finalists kept loaded took twenty and more.
+    EXPECT_LT(Set, Chosen + 12 * 1024) << "font set " << Set << " KiB, its library " << Chosen << " KiB";
 }
 
 } // namespace
