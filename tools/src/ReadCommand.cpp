@@ -197,7 +197,7 @@ int Run(const ReadCommandOptions& O)
     if (Jobs < Asked && O.Jobs > 0 && Jobs < Images.size())
         std::cerr << "jexocr: read: -j " << Asked << " cut to " << Jobs << ": the memory budget of "
                   << io::DescribeBytes(Bound.Bytes) << " (from " << Bound.From << ") holds " << Jobs
-                  << " jobs beside their pages\n";
+                  << (Jobs == 1 ? " job" : " jobs") << " beside their pages\n";
     // What the files leave free reads the bands of their pages.
     reader::WorkPool::Shared().SetThreads(Jobs);
     const uint64_t Helpers = Jobs - 1; // the pool's, started for the first page read in bands
