@@ -124,6 +124,18 @@ TEST(LineGaps, MonospacedCellsHoldTheirGlyphsBlanks)
         }
         EXPECT_EQ(jex::reader::MonospaceWidth({Line}), N > 20 ? 7.0 : 0.0) << N << " glyphs";
     }
+    // Thirty glyphs 7 wide in such cells, four of them 3 wide: narrow ones
+    // inside the line have eight narrow neighbours, which tell; with the
+    // last glyph narrow, seven do not.
+    for (const size_t LastNarrow : {26, 29}) {
+        std::vector<GlyphColumns> Line;
+        for (size_t I = 0; I < 30; ++I) {
+            const bool Narrow = I == 5 || I == 12 || I == 19 || I == LastNarrow;
+            const int32_t W = Narrow ? 3 : 7, Left = int32_t(I) * 12 + (12 - W) / 2;
+            Line.push_back({Left, Left + W - 1});
+        }
+        EXPECT_EQ(jex::reader::MonospaceWidth({Line}), LastNarrow == 26 ? 7.0 : 0.0) << LastNarrow;
+    }
 
     struct Case {
         const char* Name;
