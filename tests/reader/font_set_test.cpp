@@ -310,10 +310,9 @@ TEST(BuiltFontSet, ChoosingHoldsLittleBeyondTheLibraryChosen)
     };
     const long Chosen = Peak({"--font", "Liberation Serif"});
     const long Set = Peak({});
-    // The probes and a finalist's library beside the one chosen: about
-    // twelve megabytes with libraries drawn both hinted and unhinted, where
-    // the finalists kept loaded took twenty and more.
-    EXPECT_LT(Set, Chosen + 16 * 1024) << "font set " << Set << " KiB, its library " << Chosen << " KiB";
+    // The probes and a finalist's library beside the one chosen: a few
+    // megabytes, where the finalists kept loaded took twenty and more.
+    EXPECT_LT(Set, Chosen + 12 * 1024) << "font set " << Set << " KiB, its library " << Chosen << " KiB";
 }
 
 } // namespace

@@ -42,14 +42,12 @@ find_program(JEX_FC_MATCH fc-match)
 set(outputs "")
 
 # jex_font_library(ID FAMILY FILE SIZES): trains FILE at SIZES into the set as ID.
-# Light hinting, as screens draw, and no hinting, as PDF rasterisers draw
-# printed pages (jexocr font's default): on the tuning set's plain pages the
-# unhinted drawings take office pages from 98.3 to 99.3 % and groff pages
-# from 98.7 to 99.6 %, for 0.02 to 0.05 points on screen pages.
+# Light hinting only, as screens draw: the set's choice of a font and its
+# time were measured with libraries so drawn.
 function(jex_font_library id family file sizes)
   set(lib ${JEX_FONT_SET_DIR}/${id}.jexocr)
   add_custom_command(OUTPUT ${lib}
-    COMMAND jexocr-bootstrap font ${file} --size ${sizes} --pairs --hinting light,none -q --family ${family}
+    COMMAND jexocr-bootstrap font ${file} --size ${sizes} --pairs --hinting light -q --family ${family}
             --add-to ${JEX_FONT_SET_DIR}
             --name ${id}
     DEPENDS jexocr-bootstrap ${file} ${CMAKE_CURRENT_LIST_FILE}
