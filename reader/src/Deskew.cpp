@@ -265,6 +265,14 @@ bool LiesSideways(const InkProfiles& Ink)
     return Across > 0 && (Along == 0 || 3 * Across >= 4 * Along);
 }
 
+bool LiesSideways(const GreyImage& Page, const InkProfiles& Ink, uint8_t Level, uint8_t Ground)
+{
+    if (!LiesSideways(Ink))
+        return false;
+    const double Skew = EstimateSkew(Ink);
+    return Skew == 0.0 || LiesSideways(CountInk(Rotate(Page, Rotation(Page.Width, Page.Height, Skew), Ground), Level));
+}
+
 bool HangsUpsideDown(const GreyImage& Page, uint8_t Level)
 {
     return HangsUpsideDown(CountInk(Page, Level));

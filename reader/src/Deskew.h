@@ -53,6 +53,12 @@ std::pair<double, double> UnturnQuarters(double X, double Y, int Quarters, int32
 // text turned by a quarter.
 bool LiesSideways(const GreyImage& Page, uint8_t Level);
 bool LiesSideways(const InkProfiles& Ink);
+// The same for a page that may also lie a few degrees off: turned a little,
+// a monospaced page smears its lines across the rows while its letter cells
+// stand as lines in the columns, as a page on its side would; turned level
+// it shows its lines again. Ink is CountInk(Page, Level); Ground fills the
+// corners of the turn.
+bool LiesSideways(const GreyImage& Page, const InkProfiles& Ink, uint8_t Level, uint8_t Ground);
 
 // Whether the lines of Page (level, ink below Level) hang upside down: Latin
 // text has more ink above its lines' middle band (capitals, ascenders, dots)

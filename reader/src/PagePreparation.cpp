@@ -110,7 +110,7 @@ PreparedPage PreparePage(const TjexImage& Image, const std::optional<rtl::TRect>
         const uint8_t Level = OtsuLevelOf(Part);
         // One count of the ink for every test of the part as it stands.
         InkProfiles Ink = CountInk(Part, Level);
-        if (LiesSideways(Ink))
+        if (LiesSideways(Part, Ink, Level, Ground))
             P.Quarters = 1;
         GreyImage Turned = P.Quarters ? TurnQuarters(Part, P.Quarters) : GreyImage();
         const GreyImage* Ready = P.Quarters ? &Turned : &Part;

@@ -119,6 +119,16 @@ TEST(Deskew, PagesOnTheirSideOrUpsideDownAreFound)
     EXPECT_FALSE(LiesSideways(Cells, 128));
     EXPECT_TRUE(LiesSideways(TurnQuarters(Cells, 1), 128));
     EXPECT_TRUE(LiesSideways(TurnQuarters(Cells, 3), 128));
+    // Taking a small turn into account keeps what the rows and columns tell
+    // of level pages: cells level stay, cells on their side turn.
+    for (const int Quarters : {0, 1, 2, 3}) {
+        const GreyImage Page = TurnQuarters(Cells, Quarters);
+        EXPECT_EQ(LiesSideways(Page, CountInk(Page, 128), 128, 255), Quarters % 2 == 1) << Quarters;
+    }
+    for (const double Degrees : {-2.5, 2.5}) {
+        const GreyImage Page = Turned(Lines(1000, 300, 12, true), Degrees);
+        EXPECT_FALSE(LiesSideways(Page, CountInk(Page, 128), 128, 255)) << Degrees;
+    }
 
     // Turned a quarter back, the sideways pages stand up or hang down.
     EXPECT_FALSE(HangsUpsideDown(TurnQuarters(TurnQuarters(Level, 3), 1), 128));
