@@ -1,6 +1,7 @@
 #include "LineGaps.h"
 
 #include "GlyphPairs.h"
+#include "Median.h"
 #include "Tuning.h"
 
 #include <algorithm>
@@ -52,14 +53,6 @@ std::vector<int32_t> GapsBetween(const std::vector<GlyphColumns>& Columns)
 }
 
 namespace {
-
-template <class T>
-double Median(std::vector<T> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    const size_t N = Values.size();
-    return N % 2 ? double(Values[N / 2]) : (double(Values[N / 2 - 1]) + double(Values[N / 2])) / 2.0;
-}
 
 bool IsDigit(char16_t C)
 {

@@ -2,6 +2,7 @@
 #include "LineMetrics.h"
 
 #include "GlyphPairs.h"
+#include "Median.h"
 #include "Tuning.h"
 
 #include <algorithm>
@@ -12,16 +13,6 @@ namespace jex::reader {
 namespace {
 
 using namespace metrics;
-
-double Median(std::vector<double> V)
-{
-    const size_t N = V.size();
-    std::nth_element(V.begin(), V.begin() + std::ptrdiff_t(N / 2), V.end());
-    const double Upper = V[N / 2];
-    if (N % 2)
-        return Upper;
-    return (*std::max_element(V.begin(), V.begin() + std::ptrdiff_t(N / 2)) + Upper) / 2.0;
-}
 
 double Centre(const rtl::TRect& R)
 {
