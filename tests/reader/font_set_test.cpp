@@ -63,7 +63,15 @@ TEST_F(FontSetTool, ReadChoosesTheFamilyOfEachPage)
         const auto Text = RunWith({Env()}, {"read", Dir->File(File)});
         EXPECT_EQ(Text.Out, "The quick brown fox jumps over\nthe lazy dog, and then some more\nwords of plain running text.\n")
             << File;
+        // --verbose says the choice on standard error, leaving the text as it is.
+        const auto Verbose = RunWith({Env()}, {"read", "--verbose", Dir->File(File)});
+        EXPECT_EQ(Verbose.Out, Text.Out);
+        EXPECT_NE(Verbose.Err.find(Dir->File(File) + ": read as " + Family + " 16 px (confidence "), std::string::npos)
+            << Verbose.Err;
     }
+    const std::string Library = Dir->File("fonts/dejavu-sans-16.jexocr");
+    const auto WithLibrary = RunWith({Env()}, {"read", "-v", "-l", Library, Dir->File("sans.png")});
+    EXPECT_NE(WithLibrary.Err.find("sans.png: read with " + Library + "\n"), std::string::npos) << WithLibrary.Err;
 }
 
 TEST_F(FontSetTool, FontForcesAFamilyAndAnUnknownOneIsAUsageError)

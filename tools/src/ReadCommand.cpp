@@ -14,6 +14,7 @@
 #include "WorkPool.h"
 
 #include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
@@ -31,6 +32,7 @@ struct ReadCommandOptions : ReadOptions {
     std::string Out;
     std::vector<std::string> Images;
     InputOptions Input;
+    bool Verbose = false;
 };
 
 // Image names with every @FILE replaced by the names it lists, one per line.
@@ -79,6 +81,20 @@ std::string PageName(size_t Index, size_t Count)
 std::string Describe(const std::string& Name)
 {
     return Name == "-" ? std::string("standard input") : Name;
+}
+
+// What --verbose says of a page read: the font set's choice and how sure it
+// was, or the one library every page is read with.
+std::string WhatReadIt(const Page& P, const ReadCommandOptions& O)
+{
+    if (!P.Font)
+        return O.Library.empty() ? std::string("read with the built-in library") : "read with " + O.Library;
+    std::string Sizes;
+    for (const int S : P.Font->Sizes)
+        Sizes += (Sizes.empty() ? "" : ",") + std::to_string(S);
+    char Sure[16];
+    std::snprintf(Sure, sizeof Sure, "%.2f", P.Font->Confidence);
+    return "read as " + P.Font->Family + " " + Sizes + " px (confidence " + Sure + ")";
 }
 
 // Enough for every header the decoders read (a JPEG's frame may come after
@@ -289,6 +305,9 @@ int Run(const ReadCommandOptions& O)
             Emit(Emitted ? Writer->Between() : Writer->Begin());
             Emit(Writer->Write(R.Pages[P], PageSource{Images[I], ++PageNumber, int(P) + 1}));
             Emitted = true;
+            if (O.Verbose)
+                Bar.Message("jexocr: " + Describe(Images[I]) + PageName(P, R.Pages.size()) + ": " +
+                            WhatReadIt(R.Pages[P], O));
         }
         if (R.OutOfMemory) {
             Bar.OutOfMemory(Describe(Images[I]).c_str());
@@ -330,6 +349,9 @@ const CommandRegistrar Registrar("read", [](CLI::App& App, ToolContext& Context)
         ->check(NonEmpty());
     AddInputLimitOption(*Cmd, O->Input);
     AddMemoryOption(*Cmd, O->Input);
+    Cmd->add_flag("-v,--verbose", O->Verbose,
+                  "Say on standard error what each page was read with: the font and sizes the built-in fonts "
+                  "chose, and how sure the choice was");
     Cmd->footer("Every page of a TIFF is read, each an output page like an image of its own.\n"
                 "Text: one line per text line; pages are parted by a form feed.\n"
                 "TSV: Tesseract's columns and levels (page, block, paragraph, line, word); pages numbered over the run.\n"
