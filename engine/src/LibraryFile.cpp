@@ -196,7 +196,8 @@ void TjexOCR::ReadSettingsAndGlyphs(rtl::TStream& Stream)
         g.Reserved = Get(raw, rec::Reserved);
         const uint32_t aspectBits = Get(raw, rec::Aspect);
         std::memcpy(&g.Aspect, &aspectBits, 4);
-        entry->Block = std::make_unique<uint8_t[]>(size);
+        // Every byte is read into it next.
+        entry->Block = std::make_unique_for_overwrite<uint8_t[]>(size);
         if (!r.Bytes(entry->Block.get(), size))
             return;
         g.Pattern = entry->Block.get();

@@ -555,16 +555,17 @@ inline uint64_t OrderBits(float positive)
     return u;
 }
 
-// The records of from in the order of their keys, ties by position: a
+// The records of from at the positions in order, in the order of their keys
+// (keys[p] for the record at position p), ties by their place in order: a
 // stable radix sort of the positions a byte of the keys at a time, the bytes
-// that all keys share skipped; the large records are moved once.
-std::vector<IndexedGlyph> InOrder(const std::vector<IndexedGlyph>& from, const std::vector<uint64_t>& keys)
+// that all keys share skipped; the large records are copied once.
+std::vector<IndexedGlyph> InOrder(const std::vector<IndexedGlyph>& from, std::vector<uint32_t> order,
+                                  const std::vector<uint64_t>& keys)
 {
-    const size_t n = from.size();
-    std::vector<uint32_t> order(n), next(n);
+    const size_t n = order.size();
+    std::vector<uint32_t> next(n);
     uint64_t any = 0, all = ~uint64_t(0);
-    for (uint32_t i = 0; i < n; ++i) {
-        order[i] = i;
+    for (const uint32_t i : order) {
         any |= keys[i];
         all &= keys[i];
     }
@@ -633,9 +634,12 @@ const LibraryIndex::Runs& LibraryIndex::CountOrder(bool feature) const
     Runs& r = ByCount[feature];
     if (!r.Made) {
         std::vector<uint64_t> keys(ByIndex.size());
-        for (size_t i = 0; i < keys.size(); ++i)
+        std::vector<uint32_t> order(ByIndex.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
             keys[i] = feature ? KeyOf<true>(ByIndex[i].Bytes) : KeyOf<false>(ByIndex[i].Bytes);
-        r.Glyphs = InOrder(ByIndex, keys);
+            order[i] = uint32_t(i);
+        }
+        r.Glyphs = InOrder(ByIndex, std::move(order), keys);
         r.Made = true;
     }
     return r;
@@ -646,15 +650,19 @@ namespace {
 // The glyphs of positive aspect by aspect, then by key (none: -1), then index.
 std::vector<IndexedGlyph> ByAspectThen(const std::vector<IndexedGlyph>& byIndex, int feature)
 {
-    std::vector<IndexedGlyph> positive;
-    std::vector<uint64_t> keys;
-    for (const IndexedGlyph& g : byIndex)
+    // Positions and keys only: the records themselves are copied once, in order.
+    std::vector<uint32_t> positive;
+    std::vector<uint64_t> keys(byIndex.size());
+    positive.reserve(byIndex.size());
+    for (size_t i = 0; i < byIndex.size(); ++i) {
+        const IndexedGlyph& g = byIndex[i];
         if (g.Aspect > 0.0f) {
-            positive.push_back(g);
-            keys.push_back(OrderBits(g.Aspect) << 32 |
-                           (feature < 0 ? 0 : feature ? KeyOf<true>(g.Bytes) : KeyOf<false>(g.Bytes)));
+            positive.push_back(uint32_t(i));
+            keys[i] = OrderBits(g.Aspect) << 32 |
+                      (feature < 0 ? 0 : feature ? KeyOf<true>(g.Bytes) : KeyOf<false>(g.Bytes));
         }
-    return InOrder(positive, keys);
+    }
+    return InOrder(byIndex, std::move(positive), keys);
 }
 
 } // namespace

@@ -37,9 +37,14 @@ PageReader& FontSetReader::ReaderFor(size_t Entry, std::map<size_t, std::unique_
     auto& R = Readers[Entry];
     if (!R) {
         const auto Bytes = &Readers == &FSampleReaders ? FSet.ProbeBytes(Entry) : FSet.Bytes(Entry);
-        R = std::make_unique<PageReader>(
-            LimitToChars(std::vector<uint8_t>(Bytes->begin(), Bytes->end()), FOptions.Chars, FSet.Entries()[Entry].Id),
-            Options);
+        // Every character kept: the set's own bytes, shared rather than copied.
+        if (FOptions.Chars.empty())
+            R = std::make_unique<PageReader>(Bytes, Options);
+        else
+            R = std::make_unique<PageReader>(
+                LimitToChars(std::vector<uint8_t>(Bytes->begin(), Bytes->end()), FOptions.Chars,
+                             FSet.Entries()[Entry].Id),
+                Options);
     }
     return *R;
 }

@@ -157,9 +157,47 @@ std::vector<uint8_t> ReadLibrary(const std::string& Path, const io::InputLimit& 
     return Path.empty() ? ReadBuiltinLibrary() : ReadLibraryFile(Path, Limit);
 }
 
+namespace {
+
+// The library's bytes read where they lie: a copy of a large library into a
+// memory stream would be touched once more for every engine loaded.
+class BytesStream : public rtl::TStream {
+public:
+    explicit BytesStream(std::span<const uint8_t> Data) : FData(Data) {}
+
+    size_t Read(void* Buffer, size_t Count) override
+    {
+        if (FPos >= FData.size())
+            return 0;
+        const size_t N = std::min(Count, FData.size() - FPos);
+        std::memcpy(Buffer, FData.data() + FPos, N);
+        FPos += N;
+        return N;
+    }
+    size_t Write(const void*, size_t) override { return 0; }
+    int64_t Seek(int64_t Offset, rtl::TSeekOrigin Origin) override
+    {
+        const int64_t Base = Origin == rtl::TSeekOrigin::soBeginning ? 0
+                             : Origin == rtl::TSeekOrigin::soCurrent ? int64_t(FPos)
+                                                                     : int64_t(FData.size());
+        int64_t Target = 0;
+        if (__builtin_add_overflow(Base, Offset, &Target) || Target < 0)
+            throw rtl::EStreamError("Stream seek out of range");
+        FPos = size_t(Target);
+        return Target;
+    }
+    int64_t Size() override { return int64_t(FData.size()); }
+
+private:
+    std::span<const uint8_t> FData;
+    size_t FPos = 0;
+};
+
+} // namespace
+
 void LoadLibrary(TjexOCR& Ocr, std::span<const uint8_t> Data)
 {
-    rtl::TMemoryStream Stream(std::vector<uint8_t>(Data.begin(), Data.end()));
+    BytesStream Stream(Data);
     Ocr.LoadFromStream(&Stream);
 }
 

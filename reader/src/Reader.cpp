@@ -16,16 +16,17 @@ namespace jex::reader {
 struct Reader::State {
     State(reader::Library L, reader::Options O)
         : Library(std::move(L)), Options(std::move(O)), Internal(ToReadOptions(Options, Library.IsBuiltin())),
-          Bytes(Library.IsBuiltin() && !FontSet::Installed().Empty()
-                    ? std::vector<uint8_t>() // the font set's, chosen per page
-                    : LimitToChars({Library.Bytes().begin(), Library.Bytes().end()}, Options.Chars, Library.Name()))
+          Bytes(std::make_shared<const std::vector<uint8_t>>(
+              Library.IsBuiltin() && !FontSet::Installed().Empty()
+                  ? std::vector<uint8_t>() // the font set's, chosen per page
+                  : LimitToChars({Library.Bytes().begin(), Library.Bytes().end()}, Options.Chars, Library.Name())))
     {
     }
 
     reader::Library Library;
     reader::Options Options;
     ReadOptions Internal;
-    std::vector<uint8_t> Bytes; // limited to Options.Chars
+    std::shared_ptr<const std::vector<uint8_t>> Bytes; // limited to Options.Chars; shared by the readers
     std::mutex Mutex;
     std::vector<std::unique_ptr<PageReader>> Idle;
 

@@ -202,14 +202,20 @@ std::optional<TRect> LineResult::Box() const
 }
 
 PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
-    : FLibrary(std::move(Library)), FOptions(Options), FOcr(std::make_unique<TjexOCR>())
+    : PageReader(std::make_shared<const std::vector<uint8_t>>(std::move(Library)), Options)
 {
-    if (FLibrary.empty()) {
+}
+
+PageReader::PageReader(std::shared_ptr<const std::vector<uint8_t>> Library, const ReadOptions& Options)
+    : FLibrary(Library ? std::move(Library) : std::make_shared<const std::vector<uint8_t>>()), FOptions(Options),
+      FOcr(std::make_unique<TjexOCR>())
+{
+    if (FLibrary->empty()) {
         FFontSet = std::make_unique<FontSetReader>(FontSet::Installed(), Options);
         return;
     }
     bool Capitals = false, CapitalI = false, SmallL = false;
-    const LibraryLayout Layout = ParseLibrary(FLibrary, "library");
+    const LibraryLayout Layout = ParseLibrary(*FLibrary, "library");
     for (const auto& E : Layout.Entries) {
         FMarks.Commas = FMarks.Commas || E.Identifier == u',';
         FMarks.Apostrophes = FMarks.Apostrophes || E.Identifier == u'\'';
@@ -222,7 +228,7 @@ PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
     // 'l', unless --chars left it out.
     const bool IWanted = Options.Chars.empty() || Options.Chars.find('I') != std::string::npos;
     FCapitalIsBar = Capitals && SmallL && !CapitalI && IWanted;
-    LoadLibrary(*FOcr, FLibrary);
+    LoadLibrary(*FOcr, *FLibrary);
     FFreshlyLoaded = true;
     FPlaces = std::make_unique<SizeAndPlace>(FLibrary, Layout);
     // An 'I' and an 'l' whose places do not tell them apart, unless --chars
@@ -332,7 +338,7 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
     // would otherwise spend a tenth of its time on again.
     FOcr->SetImage(nullptr);
     if (!FFreshlyLoaded)
-        LoadLibrary(*FOcr, FLibrary);
+        LoadLibrary(*FOcr, *FLibrary);
     FFreshlyLoaded = false;
     if (DarkOnLight)
         FOcr->SetGlyphColor(GC_BLACK_ON_WHITE);
@@ -362,7 +368,7 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
     // lines may be read, and repaired, in bands on several threads.
     const bool Repair = FOptions.Spaces != "engine" && !FOptions.NoCut;
     const bool InBands = FOptions.Spaces != "engine" &&
-                         ReadInBands(*FOcr, FLibrary, Characters, Repair, WorkPool::Shared(), Glyphs);
+                         ReadInBands(*FOcr, *FLibrary, Characters, Repair, WorkPool::Shared(), Glyphs);
     if (!InBands)
         FOcr->ReadText([&](const TjexReadGlyph& G) {
             if (G.Line < 0)

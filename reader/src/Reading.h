@@ -102,6 +102,9 @@ public:
     // Library: checked library bytes, already limited to the whitelist.
     // No bytes: the font set's libraries, as FontSetReader chooses them.
     PageReader(std::vector<uint8_t> Library, const ReadOptions& Options);
+    // The same bytes shared with the caller and other readers, not copied:
+    // a large library would otherwise be first touched once per reader.
+    PageReader(std::shared_ptr<const std::vector<uint8_t>> Library, const ReadOptions& Options);
     ~PageReader();
     PageResult Read(const TjexImage& Image);
     // Reads Image as PreparePage prepared it for these options (Region,
@@ -127,7 +130,7 @@ private:
     // Image read as FPrepared says: as it is, or region by region.
     PageResult ReadPrepared(const TjexImage& Image);
 
-    std::vector<uint8_t> FLibrary;
+    std::shared_ptr<const std::vector<uint8_t>> FLibrary; // never null
     const ReadOptions& FOptions;
     // With the font set, the reader that picks a library per page reads instead.
     std::unique_ptr<FontSetReader> FFontSet;

@@ -56,9 +56,16 @@ struct SizeAndPlace::Subset {
 };
 
 SizeAndPlace::SizeAndPlace(std::span<const uint8_t> Library, const LibraryLayout& Layout)
-    : FLibrary(Library.begin(), Library.end())
+    : SizeAndPlace(std::make_shared<const std::vector<uint8_t>>(Library.begin(), Library.end()), Layout)
 {
+}
+
+SizeAndPlace::SizeAndPlace(std::shared_ptr<const std::vector<uint8_t>> Library, const LibraryLayout& Layout)
+    : FLibrary(Library ? std::move(Library) : std::make_shared<const std::vector<uint8_t>>())
+{
+    FRecords.reserve(Layout.Entries.size());
     std::vector<std::pair<char16_t, GlyphPlace>> Placed;
+    Placed.reserve(Layout.Entries.size());
     for (const auto& E : Layout.Entries) {
         if (E.Size == 0)
             continue; // the engine drops it: indices are of the glyphs it loads
@@ -72,6 +79,7 @@ SizeAndPlace::SizeAndPlace(std::span<const uint8_t> Library, const LibraryLayout
         FRecords.push_back(R);
     }
     std::stable_sort(Placed.begin(), Placed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    FPlaces.reserve(Placed.size());
     for (const auto& [C, P] : Placed) {
         if (FByCharacter.empty() || FByCharacter.back().Code != C) {
             const std::u16string Text = Spelled(C);
@@ -92,10 +100,11 @@ SizeAndPlace::Subset& SizeAndPlace::SubsetOf(const std::u16string& Keep)
         return *Slot;
     Slot = std::make_unique<Subset>();
     // The library file of those glyphs: the header, then their records in order.
-    std::vector<uint8_t> Bytes(FLibrary.begin(), FLibrary.begin() + TjexOCR::FileHeaderSize);
+    const std::vector<uint8_t>& Library = *FLibrary;
+    std::vector<uint8_t> Bytes(Library.begin(), Library.begin() + TjexOCR::FileHeaderSize);
     for (size_t I = 0; I < FRecords.size(); ++I)
         if (std::binary_search(Keep.begin(), Keep.end(), FRecords[I].Character)) {
-            const auto From = FLibrary.begin() + std::ptrdiff_t(FRecords[I].Offset);
+            const auto From = Library.begin() + std::ptrdiff_t(FRecords[I].Offset);
             Bytes.insert(Bytes.end(), From, From + std::ptrdiff_t(FRecords[I].Bytes));
             Slot->MainIndex.push_back(int32_t(I));
         }

@@ -29,6 +29,8 @@ class SizeAndPlace {
 public:
     // Library: the checked library bytes the page is read with, and their layout.
     SizeAndPlace(std::span<const uint8_t> Library, const LibraryLayout& Layout);
+    // The same, holding on to the reader's own bytes rather than a copy.
+    SizeAndPlace(std::shared_ptr<const std::vector<uint8_t>> Library, const LibraryLayout& Layout);
     ~SizeAndPlace();
     SizeAndPlace(const SizeAndPlace&) = delete;
     SizeAndPlace& operator=(const SizeAndPlace&) = delete;
@@ -63,7 +65,7 @@ private:
         bool Scale = false;      // the engine reads it reliably for a line's scale
         size_t First = 0, Count = 0;
     };
-    std::vector<uint8_t> FLibrary;
+    std::shared_ptr<const std::vector<uint8_t>> FLibrary; // never null
     std::vector<Record> FRecords;
     std::vector<GlyphPlace> FPlaces;     // by character
     std::vector<Character> FByCharacter; // in code order

@@ -200,7 +200,8 @@ int Run(const ReadCommandOptions& O)
             throw UsageError("read: an empty image name");
     if (!O.Out.empty() && O.Out != "-")
         RefuseOutputOverInputs("read", O.Out, Inputs(O, Images));
-    const auto Library = PrepareLibrary(O, O.Input.Limit());
+    // One copy of the library's bytes, which every reading thread shares.
+    const auto Library = std::make_shared<const std::vector<uint8_t>>(PrepareLibrary(O, O.Input.Limit()));
     const auto Writer = MakePageWriter(*OutputFormatNamed(O.Format), Images.size() == 1 ? Images[0] : std::string());
 
     const MemoryBound Bound = O.Input.Budget();
@@ -208,7 +209,7 @@ int Run(const ReadCommandOptions& O)
         LimitMallocArenas();
     ReturnFreedBlocks();
     const size_t Asked = O.Jobs > 0 ? size_t(O.Jobs) : std::max(1u, std::thread::hardware_concurrency());
-    const ReadingThreadCost Cost = ReadingThreadCosts(Bound.AddressSpaceLimited, Library.size());
+    const ReadingThreadCost Cost = ReadingThreadCosts(Bound.AddressSpaceLimited, Library->size());
     size_t Jobs = std::min(Asked, JobsTheBudgetHolds(Bound, Cost));
     if (Jobs < Asked && O.Jobs > 0 && Jobs < Images.size())
         std::cerr << "jexocr: read: -j " << Asked << " cut to " << Jobs << ": the memory budget of "
