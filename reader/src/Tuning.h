@@ -102,6 +102,19 @@ inline constexpr int32_t WideNum = 2, WideDen = 5;
 inline constexpr int32_t MinWordNum = 1, MinWordDen = 5;
 inline constexpr int32_t ClearDen = 16;
 inline constexpr int32_t ApartNum = 1, ApartDen = 5;
+// A split that leaves three word gaps or more, with at least twice as many
+// letter gaps, needs its means only an eighth of the height apart: at 12 px
+// a serif face's letter gaps round to 0 to 2 columns and its word gaps to 3
+// to 5, means 1.85 to 2.5 apart on lines 13 high (Noto Serif, ImageMagick
+// and Pango), where whole lines lost every space. The split of "comparing"
+// has one gap above, "ever!!\"" three above three. Tuning set, plain screen
+// pages, word gaps of the lines whose glyphs read right: missed 234 -> 76,
+// extra 72 -> 72; a seventh misses 83, a tenth 76; with as many letter gaps
+// as word gaps (not twice) a tenth adds 1 extra, and with none asked, a
+// tenth 22. Character accuracy: ImageMagick 99.36 -> 99.55 %, Pango
+// 99.16 -> 99.35, every other kind as before or better.
+inline constexpr size_t SeveralWordGaps = 3, LetterGapsPerWordGap = 2;
+inline constexpr int32_t WordsApartDen = 8;
 // A line is set tight, with negative letter spacing, when this share of its
 // gaps or more are 0 or less: its letters touch, and its word gaps shrink by
 // twice the spacing. The tuning set's tight lines (letter spacing -1 to -3 px

@@ -63,7 +63,13 @@ std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeigh
         const int32_t MinWord =
             Touching ? std::min(Plain, std::max(Share(H, MinWordNum, TouchingWordDen), TouchingMinWord)) : Plain;
         const int32_t ApartShare = Touching ? TouchingWordDen : ApartDen;
-        const bool Real = Word >= MinWord && Word - Letter >= Clear && (M1 - M0) * ApartShare >= double(H) * ApartNum;
+        // Three word gaps or more, each beside two letter gaps or more, are a
+        // line of words, not one word with a wide gap beside an r: small
+        // serif text rounds its letter and word gaps closer than a fifth.
+        const bool Words = !Touching && N - K >= SeveralWordGaps && K >= LetterGapsPerWordGap * (N - K);
+        const double Apart = M1 - M0;
+        const bool Real = Word >= MinWord && Word - Letter >= Clear &&
+                          (Apart * ApartShare >= double(H) * ApartNum || (Words && Apart * WordsApartDen >= double(H)));
         if (Real && Between > Best) {
             Best = Between;
             Threshold = int32_t(Word);

@@ -52,3 +52,16 @@ TEST(DrawnPages, ABarIsACapitalOnlyWhereItsWordsSaySo)
         EXPECT_EQ(R.Out, C.Want) << testing::PrintToString(C.Args);
     }
 }
+
+TEST(DrawnPages, SmallSerifLinesKeepTheirWordGaps)
+{
+    // At 12 px the letter gaps round to 1 and 2 columns and the word gaps to
+    // 3 and 4: every space of these lines was lost.
+    TempDir Dir;
+    const std::string Library = Dir.File("serif12.jexocr");
+    const auto T = RunTool({"font", "Noto Serif", "--size", "12", "--pairs", "-q", "-o", Library});
+    ASSERT_EQ(T.Status, 0) << T.Err;
+    const auto R = RunTool({"read", "-l", Library, PagePath("imagemagick-noto-serif-12-words.png")});
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(R.Out, ReadFileText(PagePath("imagemagick-noto-serif-12-words.txt")));
+}

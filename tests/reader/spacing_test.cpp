@@ -128,6 +128,19 @@ TEST(WordGaps, BreaksFollowEachLinesOwnGaps)
         // Letters mostly apart are not set tight: the 4s beside narrow
         // letters stay inside their words.
         {"plain letter gaps", {1, 2, 1, 4, 7, 1, 2, 1, 8, 2, 1, 4, 1, 7, 2, 1, 1, 8}, 23, 7},
+        // 12 px Noto Serif drawn by ImageMagick, a line 13 high: letter gaps
+        // 1 and 2, word gaps 3 and 4, means 1.85 apart, under a fifth of the
+        // height. Ten word gaps are a line of words.
+        {"small serif line", {1, 2, 1, 3, 2, 1, 1, 4, 2, 1, 3, 1, 2, 2, 3, 1, 1, 2, 1, 3, 2, 1,
+                              4, 2, 1, 1, 3, 2, 1, 2, 3, 1, 4, 2, 1, 3},
+         13, 3},
+        // Means 2 apart: an eighth of 16 parts words, of 17 not.
+        {"words an eighth apart", {2, 2, 4, 2, 2, 4, 2, 2, 4}, 16, 4},
+        {"words under an eighth apart", {2, 2, 4, 2, 2, 4, 2, 2, 4}, 17, INT32_MAX},
+        // Two wide gaps are no line of words, nor are three beside five
+        // letter gaps.
+        {"two wide gaps", {2, 2, 4, 2, 2, 4}, 16, INT32_MAX},
+        {"few letter gaps", {2, 2, 4, 2, 4, 2, 4}, 16, INT32_MAX},
         {"extreme values", {INT32_MIN, INT32_MAX, 0}, 0, INT32_MAX},
     };
     for (const auto& C : Cases) {
