@@ -274,6 +274,25 @@ template <bool Feature>
 inline double StretchBound(const StretchCounts& g, const StretchCounts& w, uint32_t n)
 {
     uint32_t equal = 0, counted = 0;
+#ifdef JEX_HAVE_SSE2
+    if constexpr (Feature) {
+        // The eight stretches at once, the same sums: a stretch holds at most
+        // an eighth of a pattern of 256 x 256 cells and one more, so every
+        // count, and every sum of two, fits a signed 16-bit lane.
+        static_assert(Stretches == 8 && TjexOCR::MaxFilePatternSide <= 256);
+        const auto load = [](const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        const __m128i gz = load(g.Zeros), go = load(g.Ones), wz = load(w.Zeros), wo = load(w.Ones);
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i e = _mm_madd_epi16(_mm_add_epi16(_mm_min_epi16(gz, wz), _mm_min_epi16(go, wo)), one);
+        const __m128i c = _mm_madd_epi16(_mm_max_epi16(_mm_add_epi16(gz, go), _mm_add_epi16(wz, wo)), one);
+        // Lanes 0 and 1 the equal cells' pair sums, 2 and 3 the counted ones'.
+        __m128i sums = _mm_add_epi32(_mm_unpacklo_epi64(e, c), _mm_unpackhi_epi64(e, c));
+        sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
+        equal = uint32_t(_mm_cvtsi128_si32(sums));
+        counted = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        return counted == 0 ? 1.0 : 2.0 * double(equal) / double(counted);
+    }
+#endif
     for (size_t s = 0; s < Stretches; ++s) {
         equal += std::min(g.Zeros[s], w.Zeros[s]) + std::min(g.Ones[s], w.Ones[s]);
         if constexpr (Feature) {
