@@ -2,6 +2,7 @@
 #include "FontSetReader.h"
 
 #include "ReaderError.h"
+#include "SampleDescent.h"
 
 #include <algorithm>
 #include <numeric>
@@ -142,9 +143,10 @@ PageResult FontSetReader::Read(const TjexImage& Image)
             Choice = ChooseFont(Candidates, Sample);
         // Lines of capitals and digits alone (a receipt, a table) are lower
         // than the set's lines of the same size: the sizes a quarter larger
-        // are tried too, and the least error of both rounds wins.
+        // are tried too, and the least error of both rounds wins. The ink of
+        // the sample's rows tells such lines, whatever a library read.
         const auto Read = Choice ? Texts.find(Choice->Entry) : Texts.end();
-        if (Read != Texts.end() && !ReachesBelowBaseline(Read->second)) {
+        if (Read != Texts.end() && !LinesReachBelowBaseline(Seen, Bands, *Lines)) {
             std::vector<size_t> Taller{Choice->Entry};
             for (const size_t E : NearFonts(FSet, *Height * FPageOptions.Scale * 5 / 4, FFamily))
                 if (std::find(Candidates.begin(), Candidates.end(), E) == Candidates.end())
