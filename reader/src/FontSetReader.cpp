@@ -1,6 +1,7 @@
 // Choosing a library of the font set per page, then reading with it.
 #include "FontSetReader.h"
 
+#include "FontFallback.h"
 #include "ReaderError.h"
 #include "SampleDescent.h"
 
@@ -158,9 +159,10 @@ PageResult FontSetReader::Read(const TjexImage& Image)
         }
     }
     if (!Choice) {
-        // A page without text lines: any library reads it as empty.
-        const auto Any = FFamily.empty() ? size_t(0) : FFamily[0];
-        Choice = FontChoice{Any, 1.0, 0.0, 0};
+        // No sample read a glyph (or the page shows no text line, which any
+        // library reads as empty): the library nearest the lines' height.
+        const auto Near = Height ? std::optional<int32_t>(*Height * FPageOptions.Scale) : std::nullopt;
+        Choice = FontChoice{FallbackFont(FSet, Near, FFamily), 1.0, 0.0, 0};
     }
     FChosen.insert(Choice->Entry);
     FLast = &ReaderFor(Choice->Entry, FReaders, FPageOptions);
