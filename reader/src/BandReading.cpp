@@ -17,25 +17,26 @@ namespace {
 // library (its bytes compared) and once its result strings, which only
 // loading empties, pile up.
 struct KeptEngine {
-    std::vector<uint8_t> Library;
+    std::shared_ptr<const std::vector<uint8_t>> Library; // the reader's own bytes, not a copy
     std::unique_ptr<TjexOCR> Ocr;
     int64_t Strings = 0; // its result strings so far
 };
 constexpr int64_t MaxKeptStrings = 20000;
 
 // This thread's band engine, set as Ocr is for reading its page.
-KeptEngine& BandEngine(const TjexOCR& Ocr, std::span<const uint8_t> Library)
+KeptEngine& BandEngine(const TjexOCR& Ocr, const std::shared_ptr<const std::vector<uint8_t>>& Library)
 {
     thread_local KeptEngine Kept;
-    if (!Kept.Ocr || Kept.Strings > MaxKeptStrings ||
-        !std::equal(Library.begin(), Library.end(), Kept.Library.begin(), Kept.Library.end())) {
+    const bool Same = Kept.Library && (Kept.Library == Library || *Kept.Library == *Library);
+    if (!Kept.Ocr || Kept.Strings > MaxKeptStrings || !Same) {
         Kept.Ocr.reset();
-        Kept.Library.assign(Library.begin(), Library.end());
         auto E = std::make_unique<TjexOCR>();
-        LoadLibrary(*E, Library);
+        LoadLibrary(*E, *Library);
         Kept.Ocr = std::move(E);
         Kept.Strings = 0;
     }
+    // Held by the page's reader, not by the copy of another reader that let go.
+    Kept.Library = Library;
     TjexOCR& E = *Kept.Ocr;
     E.SetImage(nullptr);
     E.SetAddSpaces(Ocr.AddSpaces());
@@ -97,6 +98,14 @@ GlyphResult GlyphOf(const TjexReadGlyph& G)
 
 bool ReadInBands(TjexOCR& Ocr, std::span<const uint8_t> Library, const std::vector<char16_t>& Characters,
                  bool Repair, WorkPool& Pool, std::vector<std::vector<GlyphResult>>& Lines)
+{
+    return ReadInBands(Ocr, std::make_shared<const std::vector<uint8_t>>(Library.begin(), Library.end()), Characters,
+                       Repair, Pool, Lines);
+}
+
+bool ReadInBands(TjexOCR& Ocr, const std::shared_ptr<const std::vector<uint8_t>>& Library,
+                 const std::vector<char16_t>& Characters, bool Repair, WorkPool& Pool,
+                 std::vector<std::vector<GlyphResult>>& Lines)
 {
     const int32_t N = Ocr.NoLines();
     const size_t Threads = Pool.Threads();

@@ -7,6 +7,7 @@
 #include "Reading.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -31,5 +32,10 @@ inline constexpr int32_t MinLinesPerBand = 4;
 // too few lines for two bands.
 bool ReadInBands(TjexOCR& Ocr, std::span<const uint8_t> Library, const std::vector<char16_t>& Characters,
                  bool Repair, WorkPool& Pool, std::vector<std::vector<GlyphResult>>& Lines);
+// The same with the reader's own shared bytes, which the band engines hold
+// rather than a copy each.
+bool ReadInBands(TjexOCR& Ocr, const std::shared_ptr<const std::vector<uint8_t>>& Library,
+                 const std::vector<char16_t>& Characters, bool Repair, WorkPool& Pool,
+                 std::vector<std::vector<GlyphResult>>& Lines);
 
 } // namespace jex::reader

@@ -368,7 +368,7 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
     // lines may be read, and repaired, in bands on several threads.
     const bool Repair = FOptions.Spaces != "engine" && !FOptions.NoCut;
     const bool InBands = FOptions.Spaces != "engine" &&
-                         ReadInBands(*FOcr, *FLibrary, Characters, Repair, WorkPool::Shared(), Glyphs);
+                         ReadInBands(*FOcr, FLibrary, Characters, Repair, WorkPool::Shared(), Glyphs);
     if (!InBands)
         FOcr->ReadText([&](const TjexReadGlyph& G) {
             if (G.Line < 0)
