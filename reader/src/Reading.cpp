@@ -10,6 +10,7 @@
 #include "BandReading.h"
 #include "BarsInWords.h"
 #include "DottedBars.h"
+#include "ExclamationsInWords.h"
 #include "GlyphPairs.h"
 #include "GlyphRepair.h"
 #include "LibraryFile.h"
@@ -443,6 +444,9 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
     for (auto& Line : Page.Lines)
         for (auto& G : Line.Glyphs)
             G.Rect = TRect{G.Rect.Left / S, G.Rect.Top / S, G.Rect.Right / S, G.Rect.Bottom / S};
+    // Exclamation marks between letters are bars that a faint row broke.
+    if (FOptions.Spaces == "auto" && Dots.SmallL)
+        BarsForExclamationsInWords(Page.Lines, Holds(u'I'));
     // Bars whose place cannot tell 'I' from 'l': the words around them
     // decide, every bar where the library holds both alike.
     if (FOptions.Spaces == "auto" && FBarIsBoth)
