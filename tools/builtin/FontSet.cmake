@@ -42,12 +42,14 @@ find_program(JEX_FC_MATCH fc-match)
 set(outputs "")
 
 # jex_font_library(ID FAMILY FILE SIZES): trains FILE at SIZES into the set as ID.
-# Light hinting only, as screens draw: the set's choice of a font and its
-# time were measured with libraries so drawn.
+# Light hinting, as screens draw, and no hinting, as PDF rasterisers draw
+# printed pages (jexocr font's default): with no options, the tuning set's
+# office pages read 97.46 -> 98.42 % and its groff pages 97.01 -> 97.68,
+# the screen renderers' plain pages within 0.02 points.
 function(jex_font_library id family file sizes)
   set(lib ${JEX_FONT_SET_DIR}/${id}.jexocr)
   add_custom_command(OUTPUT ${lib}
-    COMMAND jexocr-bootstrap font ${file} --size ${sizes} --pairs --hinting light -q --family ${family}
+    COMMAND jexocr-bootstrap font ${file} --size ${sizes} --pairs --hinting light,none -q --family ${family}
             --add-to ${JEX_FONT_SET_DIR}
             --name ${id}
     DEPENDS jexocr-bootstrap ${file} ${CMAKE_CURRENT_LIST_FILE}
