@@ -2,29 +2,24 @@
 // image libraries it pulls in.
 #include "BmpMagick.h"
 
-#include <dlfcn.h>
+#include "RuntimeLibrary.h"
 
 namespace jex::io {
 
 namespace {
 
-template <typename F>
-bool Find(void* Library, const char* Symbol, F& Out)
+bool FindAll(void* L, Magick& M)
 {
-    Out = reinterpret_cast<F>(::dlsym(Library, Symbol));
-    return Out != nullptr;
-}
-
-bool FindAll(void* Library, Magick& M)
-{
-    return Find(Library, "MagickCoreGenesis", M.Genesis) && Find(Library, "SetErrorHandler", M.SetError) &&
-           Find(Library, "SetWarningHandler", M.SetWarning) &&
-           Find(Library, "SetFatalErrorHandler", M.SetFatalError) &&
-           Find(Library, "AcquireImageInfo", M.AcquireInfo) && Find(Library, "DestroyImageInfo", M.DestroyInfo) &&
-           Find(Library, "AcquireExceptionInfo", M.AcquireException) &&
-           Find(Library, "DestroyExceptionInfo", M.DestroyException) &&
-           Find(Library, "BlobToImage", M.ReadBlob) && Find(Library, "DestroyImageList", M.DestroyImages) &&
-           Find(Library, "GetVirtualPixels", M.GetPixels) && Find(Library, "GetVirtualIndexQueue", M.GetIndexes);
+    return FindSymbol(L, "MagickCoreGenesis", M.Genesis) && FindSymbol(L, "SetErrorHandler", M.SetError) &&
+           FindSymbol(L, "SetWarningHandler", M.SetWarning) &&
+           FindSymbol(L, "SetFatalErrorHandler", M.SetFatalError) &&
+           FindSymbol(L, "AcquireImageInfo", M.AcquireInfo) &&
+           FindSymbol(L, "DestroyImageInfo", M.DestroyInfo) &&
+           FindSymbol(L, "AcquireExceptionInfo", M.AcquireException) &&
+           FindSymbol(L, "DestroyExceptionInfo", M.DestroyException) &&
+           FindSymbol(L, "BlobToImage", M.ReadBlob) && FindSymbol(L, "DestroyImageList", M.DestroyImages) &&
+           FindSymbol(L, "GetVirtualPixels", M.GetPixels) &&
+           FindSymbol(L, "GetVirtualIndexQueue", M.GetIndexes);
 }
 
 void Silent(const ExceptionType, const char*, const char*) {}
@@ -33,26 +28,20 @@ void Silent(const ExceptionType, const char*, const char*) {}
 
 std::string OpenMagick(std::initializer_list<const char*> Names, Magick& M)
 {
-    std::string Tried;
-    for (const char* Name : Names) {
-        Tried += (Tried.empty() ? "" : ", ") + std::string(Name);
-        void* Library = ::dlopen(Name, RTLD_NOW | RTLD_LOCAL);
-        if (!Library)
-            continue;
-        if (FindAll(Library, M)) {
-            // No signal handlers of its own in our process. Its failures are
-            // read from the exception of each call and said once, by us;
-            // the handlers would print them.
-            M.Genesis(nullptr, MagickFalse);
-            M.SetError(Silent);
-            M.SetWarning(Silent);
-            M.SetFatalError(Silent);
-            return {};
+    return OpenFirstOf(Names, [&](void* Library) {
+        if (!FindAll(Library, M)) {
+            M = {};
+            return false;
         }
-        M = {};
-        ::dlclose(Library);
-    }
-    return "none of " + Tried + " could be loaded with the functions it needs";
+        // No signal handlers of its own in our process. Its failures are
+        // read from the exception of each call and said once, by us; the
+        // handlers would print them.
+        M.Genesis(nullptr, MagickFalse);
+        M.SetError(Silent);
+        M.SetWarning(Silent);
+        M.SetFatalError(Silent);
+        return true;
+    });
 }
 
 const Magick* LoadedMagick(std::string& Why)

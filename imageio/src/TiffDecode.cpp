@@ -1,9 +1,10 @@
 // TIFF files through libtiff over the bytes in memory: one handle per file,
 // its messages caught by per-handle handlers (libtiff's global ones would
 // print to standard error), each page read whole into an RGBA raster.
+// libtiff is loaded on the first TIFF (TiffLibrary.h).
 #include "TiffDecode.h"
 
-#include <tiffio.h>
+#include "TiffLibrary.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -111,10 +112,12 @@ int Map(thandle_t, void**, toff_t*)
 void Unmap(thandle_t, void*, toff_t) {}
 
 struct OptionsDeleter {
-    void operator()(TIFFOpenOptions* O) const { TIFFOpenOptionsFree(O); }
+    const Tiff* Lib = nullptr;
+    void operator()(TIFFOpenOptions* O) const { Lib->OptionsFree(O); }
 };
 struct TiffDeleter {
-    void operator()(TIFF* T) const { TIFFClose(T); }
+    const Tiff* Lib = nullptr;
+    void operator()(TIFF* T) const { Lib->Close(T); }
 };
 
 // Buffers libtiff allocates are capped too (strip and tile buffers, tag
@@ -132,19 +135,30 @@ uint8_t OverWhite(uint32_t Pixel)
 
 using TiffHandle = std::unique_ptr<TIFF, TiffDeleter>;
 
+// The process's libtiff, or a clear error for the file Name.
+const Tiff& Library(const std::string& Name)
+{
+    std::string Why;
+    const Tiff* Lib = LoadedTiff(Why);
+    if (!Lib)
+        throw FileError(Name + ": reading TIFF files needs libtiff, but " + Why);
+    return *Lib;
+}
+
 // A read-only handle on In whose messages go to Said; null when the header
 // or first directory cannot be read.
-TiffHandle Open(Source& In, Reports& Said, const std::string& Name)
+TiffHandle Open(const Tiff& Lib, Source& In, Reports& Said, const std::string& Name)
 {
-    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> Options(TIFFOpenOptionsAlloc());
+    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> Options(Lib.OptionsAlloc(), OptionsDeleter{&Lib});
     if (!Options)
         throw std::bad_alloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(Options.get(), OnError, &Said);
-    TIFFOpenOptionsSetWarningHandlerExtR(Options.get(), OnWarning, &Said);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(Options.get(), MaxSingleAllocation);
+    Lib.SetErrorHandler(Options.get(), OnError, &Said);
+    Lib.SetWarningHandler(Options.get(), OnWarning, &Said);
+    Lib.SetMaxSingleMemAlloc(Options.get(), MaxSingleAllocation);
     // "m": no memory mapping.
-    return TiffHandle(TIFFClientOpenExt(Name.c_str(), "rm", &In, Read, Write, Seek, Close, Size, Map, Unmap,
-                                        Options.get()));
+    return TiffHandle(Lib.ClientOpen(Name.c_str(), "rm", &In, Read, Write, Seek, Close, Size, Map, Unmap,
+                                     Options.get()),
+                      TiffDeleter{&Lib});
 }
 
 } // namespace
@@ -162,16 +176,17 @@ std::vector<std::pair<uint32_t, uint32_t>> TiffPageSizes(std::span<const uint8_t
 {
     Reports Said;
     Source In{Data};
-    const TiffHandle Tif = Open(In, Said, "TIFF");
+    const Tiff& Lib = Library("TIFF");
+    const TiffHandle Tif = Open(Lib, In, Said, "TIFF");
     std::vector<std::pair<uint32_t, uint32_t>> Sizes;
     if (!Tif)
         return Sizes;
     do {
         uint32_t W = 0, H = 0;
-        TIFFGetField(Tif.get(), TIFFTAG_IMAGEWIDTH, &W);
-        TIFFGetField(Tif.get(), TIFFTAG_IMAGELENGTH, &H);
+        Lib.GetField(Tif.get(), TIFFTAG_IMAGEWIDTH, &W);
+        Lib.GetField(Tif.get(), TIFFTAG_IMAGELENGTH, &H);
         Sizes.emplace_back(W, H);
-    } while (TIFFReadDirectory(Tif.get()));
+    } while (Lib.ReadDirectory(Tif.get()));
     return Sizes;
 }
 
@@ -179,7 +194,8 @@ void DecodeTiffPages(std::span<const uint8_t> Data, const std::string& Name, con
 {
     Reports Said;
     Source In{Data};
-    const TiffHandle Tif = Open(In, Said, Name);
+    const Tiff& Lib = Library(Name);
+    const TiffHandle Tif = Open(Lib, In, Said, Name);
     // Damage at the end of the bytes is a file cut short.
     auto Failed = [&](const std::string& Where) {
         if (In.Short)
@@ -191,23 +207,23 @@ void DecodeTiffPages(std::span<const uint8_t> Data, const std::string& Name, con
         throw Failed("");
     // The directory chain is walked once for the count; libtiff stops at a
     // loop in it.
-    const size_t Count = TIFFNumberOfDirectories(Tif.get());
+    const size_t Count = Lib.NumberOfDirectories(Tif.get());
     std::vector<uint32_t> Raster;
     for (size_t Page = 0;; ++Page) {
         const std::string Where = Count > 1 || Page > 0 ? ": page " + std::to_string(Page + 1) : std::string();
         Said.Error.clear();
         In.Short = false;
-        if (Page > 0 && !TIFFReadDirectory(Tif.get())) {
+        if (Page > 0 && !Lib.ReadDirectory(Tif.get())) {
             if (!Said.Error.empty())
                 throw Failed(Where);
             return; // the last directory was read
         }
         uint32_t W = 0, H = 0;
-        TIFFGetField(Tif.get(), TIFFTAG_IMAGEWIDTH, &W);
-        TIFFGetField(Tif.get(), TIFFTAG_IMAGELENGTH, &H);
+        Lib.GetField(Tif.get(), TIFFTAG_IMAGEWIDTH, &W);
+        Lib.GetField(Tif.get(), TIFFTAG_IMAGELENGTH, &H);
         CheckImageSize(Name + Where, W, H);
         char Why[1024] = {};
-        if (!TIFFRGBAImageOK(Tif.get(), Why))
+        if (!Lib.RGBAImageOK(Tif.get(), Why))
             throw FileError(Name + Where + ": unsupported TIFF kind (" + Why + ")");
         Raster.assign(size_t(W) * size_t(H), 0);
         Said.Error.clear();
@@ -215,7 +231,7 @@ void DecodeTiffPages(std::span<const uint8_t> Data, const std::string& Name, con
         Said.Decoding = true;
         // Stop at the first error: a strip that does not decode leaves no
         // guess in the raster.
-        const int Decoded = TIFFReadRGBAImageOriented(Tif.get(), W, H, Raster.data(), ORIENTATION_TOPLEFT, 1);
+        const int Decoded = Lib.ReadRGBAImageOriented(Tif.get(), W, H, Raster.data(), ORIENTATION_TOPLEFT, 1);
         Said.Decoding = false;
         if (!Decoded || !Said.Error.empty() || !Said.Warning.empty())
             throw Failed(Where);

@@ -1,0 +1,54 @@
+// The image libraries only some files need are loaded when such a file is
+// read: a PNG or a PGM read maps no libtiff (nor the compression libraries
+// it pulls in), a TIFF read loads it and reads as the PNG does. The dynamic
+// loader says what it maps when LD_DEBUG asks it to.
+#include "Fixtures.h"
+
+#include <cstdlib>
+
+using namespace jex::tooltest;
+
+namespace {
+
+class LazyLibraries : public TrainedLibrarySuite {
+protected:
+    const Bitmap Page = DrawBlocks({"HELLO TOX", "LOT"});
+};
+
+// The run, and whether the loader mapped libtiff for it.
+struct Traced {
+    RunResult Run;
+    bool Tiff = false;
+};
+
+Traced ReadTracing(const std::vector<std::string>& Args)
+{
+    ::setenv("LD_DEBUG", "files", 1);
+    Traced T{RunTool(Args)};
+    ::unsetenv("LD_DEBUG");
+    T.Tiff = T.Run.Err.find("file=libtiff.so") != std::string::npos;
+    return T;
+}
+
+} // namespace
+
+TEST_F(LazyLibraries, TiffIsLoadedOnlyForATiff)
+{
+    struct Case {
+        const char* Name;
+        bool Tiff;
+    } Cases[] = {{"page.png", false}, {"page.pgm", false}, {"page.tif", true}};
+    const std::string Png = Dir->File("page.png");
+    WritePage(Page, Png);
+    WritePnm(Page, Dir->File("page.pgm"), "P5");
+    WriteLeptonica(Page, Dir->File("page.tif"), IFF_TIFF_LZW, 8);
+    const std::string Expected = RunTool({"read", "-l", Library, Png}).Out;
+    ASSERT_EQ(Expected, "HELLO TOX\nLOT\n");
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const Traced T = ReadTracing({"read", "-l", Library, Dir->File(C.Name)});
+        EXPECT_EQ(T.Run.Status, 0);
+        EXPECT_EQ(T.Run.Out, Expected);
+        EXPECT_EQ(T.Tiff, C.Tiff);
+    }
+}
