@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace jex::reader {
@@ -156,6 +157,14 @@ std::optional<RowBand> SampleRows(const std::vector<RowBand>& Bands, size_t Line
     return Out;
 }
 
+TRect SampleRegion(const TjexImage& Image, const RowBand& Rows)
+{
+    // Some inches of text are enough to tell the fonts apart, whatever the
+    // page's width.
+    const int32_t Width = std::min(Rows.Right - Rows.Left, 12 * Rows.Height());
+    return TRect{std::max(0, Rows.Left - 2), Rows.Top, std::min(Image.GetWidth(), Rows.Left + Width + 2), Rows.Bottom};
+}
+
 namespace {
 
 std::vector<size_t> FontsNear(const FontSet& Set, int32_t PageLineHeight, const std::vector<size_t>& Family, bool Fallback)
@@ -218,17 +227,43 @@ struct Tried {
     double Error;
 };
 
-// Each candidate's mean error on the round's sample, best first.
-std::vector<Tried> Round(const std::vector<size_t>& Candidates,
-                         const std::function<std::vector<float>(size_t, int)>& ReadSample, int Number)
+// The first round's finalists: at most five, and only those whose error is
+// within half as much again as the best's (a sibling face or a neighbouring
+// size band errs within a fifth or so of it, another design by half or
+// more), but always two, so that the best of one line is never taken
+// unchecked.
+constexpr size_t Finalists = 5, FewestFinalists = 2;
+constexpr double WithinOfBest = 1.5;
+
+// The mean above which a candidate cannot make the round's cut, from the
+// errors read whole so far (best first): in the first round, past the fifth
+// or, with two read, past both the second and half again the best; in the
+// second, past the second, which the confidence is taken from.
+double GiveUpAbove(const std::vector<Tried>& Read, int Number)
+{
+    double Above = std::numeric_limits<double>::infinity();
+    if (Number == 0 && Read.size() >= Finalists)
+        Above = Read[Finalists - 1].Error;
+    if (Read.size() >= FewestFinalists)
+        Above = std::min(Above, Number == 0 ? std::max(Read[1].Error, Read[0].Error * WithinOfBest) : Read[1].Error);
+    return Above;
+}
+
+// Each candidate's mean error on the round's sample, best first; those
+// given up on are left out, as none of them could have been chosen.
+std::vector<Tried> Round(const std::vector<size_t>& Candidates, const BoundedSampleReader& ReadSample, int Number)
 {
     std::vector<Tried> Out;
     for (const size_t C : Candidates) {
-        const auto Errors = ReadSample(C, Number);
-        if (!Errors.empty())
-            Out.push_back({C, std::accumulate(Errors.begin(), Errors.end(), 0.0) / double(Errors.size())});
+        const double Above = GiveUpAbove(Out, Number);
+        const auto Error = ReadSample(C, Number, Above);
+        if (!Error || *Error > Above)
+            continue;
+        // In place, after its equals: as a stable sort of the whole round.
+        const auto At = std::upper_bound(Out.begin(), Out.end(), *Error,
+                                         [](double E, const Tried& T) { return E < T.Error; });
+        Out.insert(At, Tried{C, *Error});
     }
-    std::stable_sort(Out.begin(), Out.end(), [](const Tried& A, const Tried& B) { return A.Error < B.Error; });
     return Out;
 }
 
@@ -237,14 +272,18 @@ std::vector<Tried> Round(const std::vector<size_t>& Candidates,
 std::optional<FontChoice> ChooseFont(const std::vector<size_t>& Candidates,
                                      const std::function<std::vector<float>(size_t, int)>& ReadSample)
 {
+    return ChooseFont(Candidates, [&](size_t E, int Number, double) -> std::optional<double> {
+        const auto Errors = ReadSample(E, Number);
+        if (Errors.empty())
+            return std::nullopt;
+        return std::accumulate(Errors.begin(), Errors.end(), 0.0) / double(Errors.size());
+    });
+}
+
+std::optional<FontChoice> ChooseFont(const std::vector<size_t>& Candidates, const BoundedSampleReader& ReadSample)
+{
     // The first round only sorts out what cannot fit; a few lines decide
-    // between the fonts that read one line about as well: at most five, and
-    // only those whose error is within half as much again as the best's
-    // (a sibling face or a neighbouring size band errs within a fifth or so
-    // of it, another design by half or more), but always two, so that the
-    // best of one line is never taken unchecked.
-    constexpr size_t Finalists = 5, FewestFinalists = 2;
-    constexpr double WithinOfBest = 1.5;
+    // between the fonts that read one line about as well.
     auto First = Round(Candidates, ReadSample, 0);
     if (First.empty())
         return std::nullopt;

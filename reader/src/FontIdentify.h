@@ -56,6 +56,10 @@ std::optional<int32_t> TypicalLineHeight(const std::vector<RowBand>& Bands);
 // from the middle of the page.
 std::optional<RowBand> SampleRows(const std::vector<RowBand>& Bands, size_t Lines);
 
+// The part of Image a sample of Rows is read in: a dozen and a half glyphs'
+// width of its lines at most, from where their ink starts.
+TRect SampleRegion(const TjexImage& Image, const RowBand& Rows);
+
 struct FontChoice {
     size_t Entry = 0;
     double Error = 1.0;       // mean match error of the sample's glyphs
@@ -69,5 +73,14 @@ struct FontChoice {
 // line with every candidate, then three lines with the few best of those.
 std::optional<FontChoice> ChooseFont(const std::vector<size_t>& Candidates,
                                      const std::function<std::vector<float>(size_t, int Round)>& ReadSample);
+
+// The same with a reader that returns the sample's mean error (none when
+// nothing was read) and may stop early: told the mean above which a
+// candidate can no longer make the round's cut (a finalist of the first
+// round, the best or the next best of the second), it may then return any
+// value above that. The choice, its error and its confidence are those of
+// reading every sample whole; only what could not matter is left unread.
+using BoundedSampleReader = std::function<std::optional<double>(size_t, int Round, double GiveUpAbove)>;
+std::optional<FontChoice> ChooseFont(const std::vector<size_t>& Candidates, const BoundedSampleReader& ReadSample);
 
 } // namespace jex::reader

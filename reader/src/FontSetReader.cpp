@@ -11,7 +11,7 @@
 namespace jex::reader {
 
 FontSetReader::FontSetReader(const FontSet& Set, const ReadOptions& Options)
-    : FSet(Set), FOptions(Options), FPageOptions(Options)
+    : FSet(Set), FOptions(Options), FPageOptions(Options), FSampler(Set, Options.Chars)
 {
     // A name of a library, not the built-in one: libraries of the set were
     // trained at scale 1.
@@ -54,11 +54,7 @@ PageReader& FontSetReader::ReaderFor(size_t Entry, std::map<size_t, std::unique_
 std::vector<float> FontSetReader::ReadSample(size_t Entry, const TjexImage& Image, const RowBand& Rows, bool Whole,
                                              std::u16string* Text)
 {
-    // Some inches of text are enough to tell the fonts apart, whatever the
-    // page's width: a dozen and a half glyphs a line.
-    const int32_t Width = std::min(Rows.Right - Rows.Left, 12 * Rows.Height());
-    const TRect Region{std::max(0, Rows.Left - 2), Rows.Top, std::min(Image.GetWidth(), Rows.Left + Width + 2),
-                       Rows.Bottom};
+    const TRect Region = SampleRegion(Image, Rows);
     PageResult Sample;
     if (Whole) {
         // The whole library, which the page is then read with if it wins:
@@ -115,28 +111,14 @@ PageResult FontSetReader::Read(const TjexImage& Image)
         // Lines as the libraries see them: enlarged as the options say.
         const auto Candidates = CandidateFonts(FSet, *Height * FPageOptions.Scale, FFamily);
         std::map<size_t, std::u16string> Texts; // of the second round
-        // A whole library loaded takes ten megabytes and more: of those the
-        // second round reads, only the best so far stays loaded (and those
-        // that earlier pages were read with), not every finalist.
-        std::optional<std::pair<size_t, double>> BestWhole;
-        const auto Release = [&](size_t E) {
-            if (!FChosen.contains(E))
-                FReaders.erase(E);
-        };
-        const auto Sample = [&](size_t E, int Round) {
-            auto Errors = ReadSample(E, Seen, Round == 0 ? *Line : *Lines, Round > 0, Round > 0 ? &Texts[E] : nullptr);
-            if (Round > 0) {
-                const double Mean = Errors.empty() ? 1.0
-                                                   : std::accumulate(Errors.begin(), Errors.end(), 0.0) / double(Errors.size());
-                if (!BestWhole || Mean < BestWhole->second) {
-                    if (BestWhole && BestWhole->first != E)
-                        Release(BestWhole->first);
-                    BestWhole = {E, Mean};
-                } else if (BestWhole->first != E) {
-                    Release(E);
-                }
-            }
-            return Errors;
+        // The samples are cut once and matched with each candidate's engine;
+        // a library that cuts otherwise reads them with a reader of its own.
+        FSampler.Begin(Seen, FSampleOptions, SampleRegion(Seen, *Line), SampleRegion(Seen, *Lines),
+                       [&](size_t E, bool Whole, std::u16string* Text) {
+                           return ReadSample(E, Seen, Whole ? *Lines : *Line, Whole, Text);
+                       });
+        const auto Sample = [&](size_t E, int Round, double Above) {
+            return FSampler.Read(E, Round, Above, Round > 0 ? &Texts[E] : nullptr);
         };
         if (Candidates.size() == 1)
             Choice = FontChoice{Candidates[0], 0.0, 1.0, 1};
@@ -164,7 +146,11 @@ PageResult FontSetReader::Read(const TjexImage& Image)
         const auto Near = Height ? std::optional<int32_t>(*Height * FPageOptions.Scale) : std::nullopt;
         Choice = FontChoice{FallbackFont(FSet, Near, FFamily), 1.0, 0.0, 0};
     }
+    // What the samples held goes before the page's reader loads: readers
+    // of libraries that cut otherwise, but those pages were read with.
+    FSampler.End();
     FChosen.insert(Choice->Entry);
+    std::erase_if(FReaders, [&](const auto& R) { return !FChosen.contains(R.first); });
     FLast = &ReaderFor(Choice->Entry, FReaders, FPageOptions);
     PageResult Result = FLast->Read(Image, std::move(Prepared));
     const FontEntry& E = FSet.Entries()[Choice->Entry];

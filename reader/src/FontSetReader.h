@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FontIdentify.h"
+#include "FontSample.h"
 #include "FontSet.h"
 #include "Reading.h"
 
@@ -48,6 +49,7 @@ private:
     std::set<size_t> FChosen;   // the entries pages were read with, whose readers stay
     std::map<size_t, std::unique_ptr<PageReader>> FSampleReaders;
     PageReader* FLast = nullptr;
+    FontSampler FSampler;
 };
 
 } // namespace jex::reader
