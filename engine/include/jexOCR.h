@@ -200,6 +200,13 @@ public:
     // cheaper, as glyphs that cannot get below MaxError are ruled out early.
     // A MaxError of 1 or more is Match.
     int MatchBelow(float& Error, const TRect& Position, float MaxError);
+    // MatchBelow of only the ink at columns From[r] to To[r] - 1 of each row
+    // Position.Top + r, the rest of Position counted as background: a glyph
+    // whose box overlaps a neighbour's, the neighbour's ink left out. From
+    // and To hold one value for each row of Position; the separator is not
+    // applied. Without them, -1 with Error 1.
+    int MatchBelowWithin(float& Error, const TRect& Position, const int32_t* From, const int32_t* To,
+                         float MaxError);
     TOCRMatchProc MatchMethodProc() const { return FMatchMethodProc; }
     bool HasMMX() const { return FMMX; }
 
@@ -252,6 +259,8 @@ private:
     int MatchWorkingBelow(float& Error, float MaxError);
     // The working pattern of Position, cut off where a cut has left the rest.
     void ResizeUpToSeparator(const TRect& Position);
+    // ResizeGlyph, with ink only inside each row's span when From is given.
+    PjexGlyph Normalise(const TRect& Position, const int32_t* From, const int32_t* To);
     bool OpenFile(const std::string& FileName, uint16_t Mode, std::unique_ptr<rtl::TFileStream>& Stream);
     void CloseFile(std::unique_ptr<rtl::TFileStream>& Stream);
     void ReadSettingsAndGlyphs(rtl::TStream& Stream);

@@ -810,6 +810,18 @@ int TjexOCR::MatchBelow(float& Error, const TRect& Position, float MaxError)
     return MatchWorkingBelow(Error, MaxError);
 }
 
+int TjexOCR::MatchBelowWithin(float& Error, const TRect& Position, const int32_t* From, const int32_t* To,
+                               float MaxError)
+{
+    const int64_t h = int64_t(Position.Bottom) - Position.Top + 1;
+    if (!From || !To || h <= 0) {
+        Error = 1.0f;
+        return -1;
+    }
+    Normalise(Position, From, To);
+    return MatchWorkingBelow(Error, MaxError);
+}
+
 int TjexOCR::MatchAndCut(float& Error, TRect& Position)
 {
     constexpr uint16_t MaxCuts = 10;

@@ -9,6 +9,11 @@ namespace jex {
 
 PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
 {
+    return Normalise(Position, nullptr, nullptr);
+}
+
+PjexGlyph TjexOCR::Normalise(const TRect& Position, const int32_t* From, const int32_t* To)
+{
     const int32_t gw = FGlyphResize.Width, gh = FGlyphResize.Height;
     const int64_t w = int64_t(Position.Right) - Position.Left + 1;
     const int64_t h = int64_t(Position.Bottom) - Position.Top + 1;
@@ -40,18 +45,18 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
 
     const int64_t imgW = FImage ? FImage->GetWidth() : 0, imgH = FImage ? FImage->GetHeight() : 0;
     // Source columns outside the image hold no ink.
-    const int64_t cFrom = std::max<int64_t>(0, -int64_t(Position.Left));
-    const int64_t cTo = std::min<int64_t>(w, imgW - Position.Left);
+    const int64_t cFromAll = std::max<int64_t>(0, -int64_t(Position.Left));
+    const int64_t cToAll = std::min<int64_t>(w, imgW - Position.Left);
     // The pattern column of every source column when the glyph is wider than
     // the pattern, worked out once instead of per ink pixel and row. A span
     // too long for the table (only rectangles far outside any glyph size)
     // rounds per pixel.
     constexpr int64_t TableColumns = 4096;
     std::array<uint8_t, TableColumns> columnOf;
-    const bool useTable = wider && cTo - cFrom <= TableColumns;
+    const bool useTable = wider && cToAll - cFromAll <= TableColumns;
     if (useTable)
-        for (int64_t c = cFrom; c < cTo; ++c)
-            columnOf[size_t(c - cFrom)] =
+        for (int64_t c = cFromAll; c < cToAll; ++c)
+            columnOf[size_t(c - cFromAll)] =
                 uint8_t(std::min<int64_t>(detail::RoundHalfEven(double(c) * double(fx)), gw - 1));
 
     // Stores through byte pointers could alias the member: a local copy.
@@ -63,6 +68,13 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
         uint8_t* dst = scratch[size_t(patRow)];
         if (!src)
             return;
+        // Only the row's own span of columns holds this glyph's ink.
+        int64_t cFrom = cFromAll, cTo = cToAll;
+        if (From) {
+            const size_t r = size_t(srcRow - Position.Top);
+            cFrom = std::max<int64_t>(cFrom, int64_t(From[r]) - Position.Left);
+            cTo = std::min<int64_t>(cTo, int64_t(To[r]) - Position.Left);
+        }
         if (!wider) {
             // Or-ed in rather than stored under a test, which ink falling
             // irregularly would mispredict; each column is its own cell.
@@ -72,7 +84,7 @@ PjexGlyph TjexOCR::ResizeGlyph(const TRect& Position)
         } else if (useTable) {
             for (int64_t c = cFrom; c < cTo; ++c)
                 if (src[Position.Left + c] == ink)
-                    dst[columnOf[size_t(c - cFrom)]] = 1;
+                    dst[columnOf[size_t(c - cFromAll)]] = 1;
         } else {
             for (int64_t c = cFrom; c < cTo; ++c)
                 if (src[Position.Left + c] == ink) {

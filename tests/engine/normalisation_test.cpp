@@ -266,3 +266,63 @@ TEST_F(Normalise, LargePatternFloodsWithoutDeepRecursion)
     EXPECT_EQ(zeros, 4 * 63);
     EXPECT_EQ(ones, 62 * 62);
 }
+
+// A glyph whose box overlaps its neighbour's is matched with only its own
+// ink: the ink outside each row's span must count as background, exactly as
+// if the neighbour were not drawn, on every path of the scaling (narrower,
+// wider and taller than the pattern) and at the image's edges.
+TEST_F(Normalise, RowSpansLeaveTheNeighboursInkOut)
+{
+    struct Case {
+        const char* What;
+        int32_t X, Y;                       // where the art is drawn
+        Rows Both; // the glyph and its neighbour's ink
+        Rows Own;  // the glyph alone
+        std::vector<int32_t> From, To;      // per row of the box, relative to X
+        TRect Box;                          // relative to (X, Y)
+    };
+    const std::vector<Case> Cases = {
+        {"a foot reaching under the next letter, narrower than the pattern", 2, 2,
+         {"#..#", "#..#", "####"}, {"#...", "#...", "###."}, {0, 0, 0}, {1, 1, 3}, TRect{0, 0, 3, 2}},
+        {"the neighbour's arm over the glyph, wider than the pattern", 1, 1,
+         {"#..#######", "#.#.......", "#.#.......", "###......."},
+         {"#.........", "#.#.......", "#.#.......", "###......."}, {0, 0, 0, 0}, {3, 3, 3, 3},
+         TRect{0, 0, 9, 3}},
+        {"taller than the pattern, the right column masked", 3, 0,
+         {"##", "##", "##", "##", "##", "##", "##", "##", "##", "##", "##", "##"},
+         {"#.", "#.", "#.", "#.", "#.", "#.", "#.", "#.", "#.", "#.", "#.", "#."},
+         std::vector<int32_t>(12, 0), std::vector<int32_t>(12, 1), TRect{0, 0, 1, 11}},
+        {"spans wider than the box and the image change nothing", 0, 0, {"##", "##"}, {"##", "##"},
+         {-50, -50}, {900, 900}, TRect{0, 0, 1, 1}},
+        {"an empty span is a blank row", 4, 4, {"###", "###"}, {"...", "###"}, {2, 0}, {1, 3}, TRect{0, 0, 2, 1}},
+    };
+    auto DrawRows = [&](int32_t X0, int32_t Y0, const Rows& Art) {
+        for (size_t Y = 0; Y < Art.size(); ++Y)
+            for (size_t X = 0; X < Art[Y].size(); ++X)
+                if (Art[Y][X] == '#')
+                    img->GetScanLine(Y0 + int32_t(Y))[X0 + int32_t(X)] = 0;
+    };
+    for (const auto& C : Cases) {
+        const TRect Box{C.X + C.Box.Left, C.Y + C.Box.Top, C.X + C.Box.Right, C.Y + C.Box.Bottom};
+        Use(16, 16);
+        DrawRows(C.X, C.Y, C.Own);
+        const Rows Alone = PatternRows(Resize(Box.Left, Box.Top, Box.Right, Box.Bottom));
+        Use(16, 16);
+        DrawRows(C.X, C.Y, C.Both);
+        std::vector<int32_t> From, To;
+        for (size_t R = 0; R < C.From.size(); ++R) {
+            From.push_back(C.X + C.From[R]);
+            To.push_back(C.X + C.To[R]);
+        }
+        float Error = 0.0f;
+        EXPECT_EQ(ocr.MatchBelowWithin(Error, Box, From.data(), To.data(), 1.0f), -1) << C.What; // no library
+        EXPECT_EQ(PatternRows(ins.WorkingPattern()), Alone) << C.What;
+        // Without the spans the neighbour's ink is in, where there is any.
+        if (C.Both != C.Own) {
+            EXPECT_NE(PatternRows(Resize(Box.Left, Box.Top, Box.Right, Box.Bottom)), Alone) << C.What;
+        }
+    }
+    float Error = 0.0f;
+    EXPECT_EQ(ocr.MatchBelowWithin(Error, TRect{0, 0, 1, 1}, nullptr, nullptr, 1.0f), -1);
+    EXPECT_EQ(Error, 1.0f);
+}
