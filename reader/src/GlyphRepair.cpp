@@ -1,5 +1,7 @@
 #include "GlyphRepair.h"
 
+#include "SeamCuts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -69,11 +71,11 @@ std::vector<Run> Runs(const std::vector<GlyphResult>& Glyphs)
     return Out;
 }
 
-// The best cutting of Box into matched parts, or nothing when no part
-// matches or the budget runs out.
+// The best cutting of Box into matched parts, each matched no worse than
+// PartError, or nothing when no part matches or the budget runs out.
 std::vector<GlyphResult> CutIntoParts(TjexOCR& Ocr, const std::vector<char16_t>& Characters, const TjexImage& Image,
                                       uint8_t Ink, const TRect& Box, const std::vector<int32_t>& MemberEdges,
-                                      int32_t MinWidth, double& Errors, int64_t& Budget)
+                                      int32_t MinWidth, float PartError, double& Errors, int64_t& Budget)
 {
     const int32_t W = Box.Right - Box.Left + 1;
     std::vector<ColumnInk> Columns(static_cast<size_t>(W));
@@ -123,10 +125,11 @@ std::vector<GlyphResult> CutIntoParts(TjexOCR& Ocr, const std::vector<char16_t>&
             // Only an Error below this can make a way to End cheaper than the
             // best so far; a shade above it, so that rounding loses no part.
             const double Worst = (Best[size_t(End)].Cost - Best[size_t(Start)].Cost - PartCost) / double(End - Start);
-            const float MaxError = Worst < 1.0 ? float(Worst * (1.0 + 1.0 / 65536)) + 1e-6f : 1.0f;
+            const float MaxError = std::min(Worst < 1.0 ? float(Worst * (1.0 + 1.0 / 65536)) + 1e-6f : 1.0f,
+                                            std::nextafter(PartError, 2.0f));
             float Error = 1.0f;
             const int Index = Ocr.MatchBelow(Error, R, MaxError);
-            if (Index < 0 || size_t(Index) >= Characters.size())
+            if (Index < 0 || size_t(Index) >= Characters.size() || Error > PartError)
                 continue;
             const double PartErrors = double(Error) * double(End - Start);
             const double Cost = Best[size_t(Start)].Cost + PartErrors + PartCost;
@@ -257,6 +260,10 @@ void RepairPoorGlyphs(TjexOCR& Ocr, const std::vector<char16_t>& Characters, std
     // rectangle matched here.
     const int32_t SeparateAt = Ocr.SeparateAt();
     Ocr.SetSeparateAt(0);
+    // Letters set tight run together in wide glyphs that the touching pairs
+    // of the library match loosely, and overlap where they touch.
+    const bool Tight = SetTight(Glyphs);
+    const float PartError = Tight ? TightPartError : 1.0f;
     JoinCutGlyphs(Ocr, Characters, Glyphs, Budget);
     std::vector<GlyphResult> Out;
     Out.reserve(Glyphs.size());
@@ -271,7 +278,19 @@ void RepairPoorGlyphs(TjexOCR& Ocr, const std::vector<char16_t>& Characters, std
             std::vector<int32_t> Edges;
             for (const auto& M : R.Members)
                 Edges.push_back(M.Rect.Left - Box.Left);
-            Parts = CutIntoParts(Ocr, Characters, *Image, Ink, Box, Edges, MinWidth, Errors, Budget);
+            Parts = CutIntoParts(Ocr, Characters, *Image, Ink, Box, Edges, MinWidth, PartError, Errors, Budget);
+            // Where no straight cutting reads the run well, letters overlap.
+            if (Tight && (Parts.empty() || Errors > double(PoorError) * double(W))) {
+                const int32_t H = Box.Bottom - Box.Top + 1;
+                double SeamErrors = 0.0;
+                std::vector<GlyphResult> Seamed =
+                    CutAlongSeams(Ocr, Characters, *Image, Ink, Box, MinWidth, PartCostShare * double(H),
+                                  MaxPartWidthShare * H, PartError, SeamErrors, Budget);
+                if (!Seamed.empty() && (Parts.empty() || SeamErrors < Errors)) {
+                    Parts = std::move(Seamed);
+                    Errors = SeamErrors;
+                }
+            }
         }
         // One part in place of one glyph is the glyph matched again.
         const bool Better = !Parts.empty() && Errors < R.Errors * Gain &&

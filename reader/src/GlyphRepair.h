@@ -31,7 +31,10 @@ int64_t RepairBudgetOf(const std::vector<GlyphResult>& Line);
 // the cuts, at thin joints or the engine's own cuts, chosen for the least
 // error summed over the parts' columns plus a cost for each part that grows
 // with the text's height. The parts replace the glyphs when their summed
-// error is under half of the glyphs' own. Ocr holds the binarised
+// error is under half of the glyphs' own. On a line set tight (SetTight)
+// no part may match worse than TightPartError, and a run that no straight
+// cutting reads well is cut along seams as well (CutAlongSeams), the better
+// cutting kept. Ocr holds the binarised
 // image and the library the glyphs were read with; Characters holds the
 // library's identifiers by index. Budget bounds the matches tried, for the
 // whole page; it is counted down.

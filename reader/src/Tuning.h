@@ -81,6 +81,22 @@ inline constexpr int32_t MaxPartWidthShare = 3;
 // cutting search's to read. A bound on cost: 4 and 16 read the tuning set
 // as 8 does (96.01, 96.00 %).
 inline constexpr size_t MaxJoined = 8;
+// On a line set tight (SeamCuts.h) no part of a cutting may match worse
+// than this: the touching pairs of a library, trained at the font's own
+// spacing, match two or three letters run together at 0.2 to 0.35 and
+// would otherwise be read in their place ("kn" for "the"). A tuning
+// optimum: the tuning set's tight pages (Chromium, one binary, with seams)
+// read 79.52 % with no bound, 80.82 at 0.25 and 81.46 at 0.2; bounding the
+// parts of every line, not only tight ones, 0.3, 0.25, 0.2 and 0.15 read
+// 85.92, 86.56, 87.18 and 87.03 on an earlier tree, but plain pages lose
+// (Noto Serif 14 px 99.23 -> 98.12 %).
+inline constexpr float TightPartError = 0.2f;
+// A seam that parts overlapping letters (SeamCuts.h) strays at most this
+// share of the run's height from its column either way, and at least a
+// column: letters set 3 pixels tight at 32 pixels overlap by some 3 columns
+// in a 22-row run. Its neighbours measure alike (tight pages, one binary):
+// a column, 0.06, 0.125 and 0.25 read 81.70, 81.69, 81.46 and 81.32 %.
+inline constexpr double SeamReachShare = 0.125;
 } // namespace repair
 
 // Word gaps from a line's own gaps (WordGaps.h), as shares of the line's

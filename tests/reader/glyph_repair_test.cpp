@@ -129,7 +129,8 @@ TEST(GlyphRepair, ThePagesBudgetGrowsWithItsGlyphs)
     // Cutting a touching "LOT" apart at this scale spends some 870 matches:
     // the page's fixed budget pays for one, and the second is paid by the
     // good glyphs of the lines below at six matches each (1000 + 6 * 137),
-    // not by a line of them.
+    // not by a line of them. Two words of letters apart keep the first line
+    // from counting as set tight, where fewer matches part the runs.
     TempDir Dir;
     const std::string Library = TrainBlockLibrary(Dir), Page = Dir.File("page.png");
     const std::string Good = "XEH XEH XEH XEH XEH";
@@ -138,7 +139,7 @@ TEST(GlyphRepair, ThePagesBudgetGrowsWithItsGlyphs)
         bool BothRead;
     };
     for (const Case C : {Case{9, true}, Case{1, false}}) {
-        std::vector<std::string> Lines{"LOT LOT"};
+        std::vector<std::string> Lines{"LOT LOT XEH XEH"};
         Lines.insert(Lines.end(), C.GoodLines, Good);
         Bitmap B = DrawBlocks(Lines);
         JoinLot(B, 0, 0);
@@ -147,7 +148,7 @@ TEST(GlyphRepair, ThePagesBudgetGrowsWithItsGlyphs)
         const auto R = RunTool({"read", "-l", Library, Page});
         ASSERT_EQ(R.Status, 0) << R.Err;
         const std::string First = R.Out.substr(0, R.Out.find('\n'));
-        EXPECT_EQ(First == "LOT LOT", C.BothRead) << C.GoodLines << " lines below: " << First;
+        EXPECT_EQ(First == "LOT LOT XEH XEH", C.BothRead) << C.GoodLines << " lines below: " << First;
         EXPECT_EQ(First.substr(0, 4), "LOT ") << C.GoodLines;
     }
 }
