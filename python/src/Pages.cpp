@@ -87,7 +87,7 @@ Page PageOf(const py::tuple& S)
                     })};
                 })};
             })};
-        })};
+        }), std::nullopt}; // the font set's choices are not held here
     });
     return P;
 }

@@ -66,16 +66,19 @@ struct Paragraph {
     std::vector<Line> Lines;
 };
 
-struct Block {
-    Box Rect;
-    std::vector<Paragraph> Paragraphs;
-};
-
-// The library of the font set a page was read with.
+// The library of the font set a page or a block was read with.
 struct FontInfo {
     std::string Family;
     std::vector<int> Sizes;  // the pixel sizes the library was trained at
     double Confidence = 0;   // 0 to 1: how clearly it fitted better than the others
+};
+
+struct Block {
+    Box Rect;
+    std::vector<Paragraph> Paragraphs;
+    // With the font set, where the page's regions were read with libraries
+    // of their own: this block's. None when one library read the whole page.
+    std::optional<FontInfo> Font;
 };
 
 struct Page {

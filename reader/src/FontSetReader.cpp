@@ -151,6 +151,8 @@ PageResult FontSetReader::Read(const TjexImage& Image)
     FSampler.End();
     FChosen.insert(Choice->Entry);
     std::erase_if(FReaders, [&](const auto& R) { return !FChosen.contains(R.first); });
+    if (auto ByRegion = ReadByRegion(Image, Prepared, *Choice))
+        return std::move(*ByRegion);
     FLast = &ReaderFor(Choice->Entry, FReaders, FPageOptions);
     PageResult Result = FLast->Read(Image, std::move(Prepared));
     const FontEntry& E = FSet.Entries()[Choice->Entry];

@@ -40,6 +40,12 @@ private:
     std::vector<float> ReadSample(size_t Entry, const TjexImage& Image, const RowBand& Rows, bool Whole,
                                   std::u16string* Text = nullptr);
 
+    // The page read region by region where a region's sample reads clearly
+    // worse with the page's Choice than the page's did and one chosen for it
+    // reads it clearly better (BlockFonts.h); none when every region keeps
+    // Choice, and Prepared is then as it came.
+    std::optional<PageResult> ReadByRegion(const TjexImage& Image, PreparedPage& Prepared, const FontChoice& Choice);
+
     const FontSet& FSet;
     const ReadOptions& FOptions;
     ReadOptions FPageOptions;   // a library's options: trained at scale 1, enlarged by --scale

@@ -3,6 +3,8 @@
 #include "PageWriters.h"
 #include "TextEscapes.h"
 
+#include <algorithm>
+
 namespace jex::reader {
 
 namespace {
@@ -22,16 +24,29 @@ std::string TrimmedRight(std::string S)
     return S;
 }
 
-// The font set's library the page was read with, when it was.
+std::string FontObject(const FontInfo& F)
+{
+    std::string Sizes;
+    for (const int S : F.Sizes)
+        Sizes += (Sizes.empty() ? "" : ",") + std::to_string(S);
+    return "{\"family\":" + JsonString(F.Family) + ",\"sizes\":[" + Sizes +
+           "],\"confidence\":" + FormatNumber(F.Confidence, "%.3f") + "}";
+}
+
+// The font set's library the page was read with, when it was, and each
+// block's where its regions were read with libraries of their own.
 std::string FontField(const Page& P)
 {
     if (!P.Font)
         return {};
-    std::string Sizes;
-    for (const int S : P.Font->Sizes)
-        Sizes += (Sizes.empty() ? "" : ",") + std::to_string(S);
-    return ",\"font\":{\"family\":" + JsonString(P.Font->Family) + ",\"sizes\":[" + Sizes +
-           "],\"confidence\":" + FormatNumber(P.Font->Confidence, "%.3f") + "}";
+    std::string Out = ",\"font\":" + FontObject(*P.Font);
+    if (std::none_of(P.Blocks.begin(), P.Blocks.end(), [](const Block& B) { return B.Font.has_value(); }))
+        return Out;
+    Out += ",\"blocks\":[";
+    for (size_t I = 0; I < P.Blocks.size(); ++I)
+        Out += (I ? "," : "") + std::string("{\"rect\":") + JsonBox(P.Blocks[I].Rect) + ",\"font\":" +
+               (P.Blocks[I].Font ? FontObject(*P.Blocks[I].Font) : std::string("null")) + "}";
+    return Out + "]";
 }
 
 class JsonWriter final : public PageWriter {

@@ -94,6 +94,10 @@ Page BuildPage(const PageResult& Result)
         if (P.Blocks.empty() || R.Block != BlockNumber) {
             P.Blocks.emplace_back();
             BlockNumber = R.Block;
+            if (size_t(R.Block) < Result.BlockFonts.size()) {
+                const FontUsed& F = Result.BlockFonts[size_t(R.Block)];
+                P.Blocks.back().Font = FontInfo{F.Family, F.Sizes, F.Confidence};
+            }
             ParagraphNumber = -1;
         }
         Block& B = P.Blocks.back();

@@ -92,6 +92,9 @@ struct PageResult {
     std::vector<LineResult> Lines;
     // The font set's library the page was read with, and how sure the choice was.
     std::optional<FontUsed> Font;
+    // Where regions were read with libraries of their own: each block's, by
+    // block number; empty when one library read the whole page.
+    std::vector<FontUsed> BlockFonts;
 };
 
 class FontSetReader;

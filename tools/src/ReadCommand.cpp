@@ -85,16 +85,26 @@ std::string Describe(const std::string& Name)
 
 // What --verbose says of a page read: the font set's choice and how sure it
 // was, or the one library every page is read with.
+std::string FontOf(const jex::reader::FontInfo& F)
+{
+    std::string Sizes;
+    for (const int S : F.Sizes)
+        Sizes += (Sizes.empty() ? "" : ",") + std::to_string(S);
+    char Sure[16];
+    std::snprintf(Sure, sizeof Sure, "%.2f", F.Confidence);
+    return F.Family + " " + Sizes + " px (confidence " + Sure + ")";
+}
+
+// Blocks read with libraries of their own are named by their number, from 1.
 std::string WhatReadIt(const Page& P, const ReadCommandOptions& O)
 {
     if (!P.Font)
         return O.Library.empty() ? std::string("read with the built-in library") : "read with " + O.Library;
-    std::string Sizes;
-    for (const int S : P.Font->Sizes)
-        Sizes += (Sizes.empty() ? "" : ",") + std::to_string(S);
-    char Sure[16];
-    std::snprintf(Sure, sizeof Sure, "%.2f", P.Font->Confidence);
-    return "read as " + P.Font->Family + " " + Sizes + " px (confidence " + Sure + ")";
+    std::string Out = "read as " + FontOf(*P.Font);
+    for (size_t I = 0; I < P.Blocks.size(); ++I)
+        if (const auto& F = P.Blocks[I].Font)
+            Out += ", block " + std::to_string(I + 1) + " as " + FontOf(*F);
+    return Out;
 }
 
 // Enough for every header the decoders read (a JPEG's frame may come after
