@@ -212,8 +212,9 @@ void SizeAndPlace::ReadAgain(TjexOCR& Ocr, std::vector<GlyphResult>& Glyphs)
     // A thin stroke that binarising broke leaves two glyphs a column apart
     // (the stem and the arm of a serif 'r' read as "l'"), and at least one of
     // them stands where its character never does. Such neighbours are one
-    // glyph where the whole matches as well as its worse part and stands
-    // where its character does.
+    // glyph where the whole matches as well as its worse part, or at least
+    // as well as JoinError (parts that match exactly leave the whole nothing
+    // to beat), and stands where its character does.
     const double MaxGap = std::max(1.0, place::JoinGapShare * Line->XHeight);
     for (size_t I = 0; I + 1 < Glyphs.size(); ++I) {
         const GlyphResult& A = Glyphs[I];
@@ -231,7 +232,7 @@ void SizeAndPlace::ReadAgain(TjexOCR& Ocr, std::vector<GlyphResult>& Glyphs)
         float Error = 1.0f;
         const int Index = Ocr.Match(Error, Box);
         Ocr.SetSeparateAt(SeparateAt);
-        if (Index < 0 || size_t(Index) >= FRecords.size() || Error > std::max(A.Error, B.Error))
+        if (Index < 0 || size_t(Index) >= FRecords.size() || Error > std::max({A.Error, B.Error, place::JoinError}))
             continue;
         GlyphResult Joined;
         Joined.Rect = Box;

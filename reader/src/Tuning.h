@@ -220,6 +220,17 @@ inline constexpr double SizeFactor = 1.25;
 // a column wide at text sizes, and letters stand further apart (joining a
 // serif 'r' broken at its arm, 17 px Liberation Serif in Chromium).
 inline constexpr double JoinGapShare = 0.125;
+// The joined glyph may match up to this error, where both its parts matched
+// better: a stroke broken at a small size leaves parts that each match a
+// mark or a bar exactly (the stem and the arm of a 12 px serif 'r' read as
+// "+'", Liberation Serif printed by LibreOffice at 150 dpi), while the whole,
+// its joint lost, matches its own pattern at 0.15 to 0.2 (held by the
+// broken glyphs test: at 0.19 its 'r' stays "+'"). A tuning optimum:
+// 0.15 reads two Chromium pages better and no printed page, 0.2 reads
+// seven pages better and none worse (office plain 99.35 -> 99.40 %, the
+// 12 px Liberation Serif page 94.88 -> 97.10), 0.3 eleven better and two
+// worse.
+inline constexpr float JoinError = 0.2f;
 // Characters whose glyph the engine reads reliably for the line's scale: no
 // twin of another size has their shape. 'c', 'o', 's', 'l', 'p', digits 0,
 // 1 and 9 and the marks are left out, as are letters whose top varies

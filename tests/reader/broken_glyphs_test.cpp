@@ -12,15 +12,36 @@ std::string PagePath(const std::string& Name)
     return std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/" + Name;
 }
 
+// The page read with a library that jexocr font trained for Liberation Serif
+// at Size, with the options given.
+std::string ReadSerif(const char* Size, const std::vector<std::string>& FontOptions, const std::string& Page)
+{
+    TempDir Dir;
+    const std::string Library = Dir.File("serif.jexocr");
+    std::vector<std::string> Font = {"font", "Liberation Serif", "--size", Size, "-q", "-o", Library};
+    Font.insert(Font.end(), FontOptions.begin(), FontOptions.end());
+    const auto T = RunTool(Font);
+    EXPECT_EQ(T.Status, 0) << T.Err;
+    const auto R = RunTool({"read", "-l", Library, PagePath(Page)});
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    return R.Out;
+}
+
 } // namespace
 
 TEST(BrokenGlyphs, ASerifRWithAFaintJointIsOneGlyph)
 {
-    TempDir Dir;
-    const std::string Library = Dir.File("serif17.jexocr");
-    const auto T = RunTool({"font", "Liberation Serif", "--size", "17", "-q", "-o", Library});
-    ASSERT_EQ(T.Status, 0) << T.Err;
-    const auto R = RunTool({"read", "-l", Library, PagePath("chromium-liberation-serif-17-r.png")});
-    ASSERT_EQ(R.Status, 0) << R.Err;
-    EXPECT_EQ(R.Out, ReadFileText(PagePath("chromium-liberation-serif-17-r.txt")));
+    EXPECT_EQ(ReadSerif("17", {}, "chromium-liberation-serif-17-r.png"),
+              ReadFileText(PagePath("chromium-liberation-serif-17-r.txt")));
+}
+
+TEST(BrokenGlyphs, PartsThatMatchExactlyStillJoinIntoTheirGlyph)
+{
+    // At 12 px the arm of a serif 'r' that LibreOffice printed and pdftoppm
+    // drew at 150 dpi stands a column from its stem, and the two parts match
+    // a '+' and a quote exactly, so no whole could match better than they:
+    // "record" and "before" were read "+'ecord" and "befo+'e".
+    const std::string Out = ReadSerif("12", {"--pairs"}, "office-liberation-serif-12-r.png");
+    for (const char* Word : {"\nrecord, ", " before "})
+        EXPECT_NE(Out.find(Word), std::string::npos) << Word << " in:\n" << Out;
 }
