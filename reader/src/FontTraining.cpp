@@ -28,6 +28,15 @@ std::u32string DefaultFontChars()
 
 namespace {
 
+// The presentation form of the ligature of A and B that fonts draw for the
+// two (U+FB00 to U+FB02), or 0.
+char32_t LigatureOf(char32_t A, char32_t B)
+{
+    if (A != U'f')
+        return 0;
+    return B == U'f' ? 0xFB00 : B == U'i' ? 0xFB01 : B == U'l' ? 0xFB02 : 0;
+}
+
 // Unassigns the engine's image when the drawing it reads goes away.
 struct ImageAssignment {
     TjexOCR& Ocr;
@@ -343,6 +352,18 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
                     if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs ||
                         !Draw(std::u32string{A, B}, *Code, A, Variant, Present, Reason))
                         break;
+                // Renderers that shape text (Pango, Chromium) draw "fi", "fl"
+                // and "ff" as the font's ligature, one glyph of another shape
+                // than the two letters joined; most fonts give it a code of
+                // its own, which draws it.
+                const char32_t Ligature = LigatureOf(A, B);
+                if (Ligature && Font.CanRender(Ligature))
+                    for (size_t Variant = 0; Variant < PairDrawings * Levels.size(); ++Variant) {
+                        std::string LigatureReason;
+                        if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs ||
+                            !Draw(std::u32string(1, Ligature), *Code, A, Variant, Present, LigatureReason))
+                            break;
+                    }
                 Result.Pairs += Present ? 1 : 0;
             }
     return Result;

@@ -56,7 +56,9 @@ struct FontTrainingOptions {
     // of a letter or digit and a following mark (. , ; : ' -), and of an
     // apostrophe and a lowercase letter (both in the characters trained), and
     // train those that come out as one glyph, as small and serif text joins
-    // them, under their pair code; in the first of Looks only.
+    // them, under their pair code; in the first of Looks only. The font's
+    // ligatures of "ff", "fi" and "fl", where it has them, are trained under
+    // the same codes.
     bool Pairs = false;
 };
 

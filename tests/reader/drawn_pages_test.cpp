@@ -53,15 +53,30 @@ TEST(DrawnPages, ABarIsACapitalOnlyWhereItsWordsSaySo)
     }
 }
 
-TEST(DrawnPages, SmallSerifLinesKeepTheirWordGaps)
+TEST(DrawnPages, PagesReadToTheirText)
 {
-    // At 12 px the letter gaps round to 1 and 2 columns and the word gaps to
-    // 3 and 4: every space of these lines was lost.
-    TempDir Dir;
-    const std::string Library = Dir.File("serif12.jexocr");
-    const auto T = RunTool({"font", "Noto Serif", "--size", "12", "--pairs", "-q", "-o", Library});
-    ASSERT_EQ(T.Status, 0) << T.Err;
-    const auto R = RunTool({"read", "-l", Library, PagePath("imagemagick-noto-serif-12-words.png")});
-    ASSERT_EQ(R.Status, 0) << R.Err;
-    EXPECT_EQ(R.Out, ReadFileText(PagePath("imagemagick-noto-serif-12-words.txt")));
+    struct Case {
+        const char* Family;
+        int Size;
+        const char* Page; // the page's text is beside it, in a .txt of its name
+    };
+    const std::vector<Case> Cases = {
+        // At 12 px the letter gaps round to 1 and 2 columns and the word gaps
+        // to 3 and 4: every space of these lines was lost.
+        {"Noto Serif", 12, "imagemagick-noto-serif-12-words"},
+        // Pango draws "fi" and "fl" as Noto Serif's ligatures, whose i has no
+        // dot of its own: trained from the two letters alone, "fine" read as
+        // "flne". The ff ligature is two f's side by side.
+        {"Noto Serif", 20, "pango-noto-serif-20-ligatures"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Page);
+        TempDir Dir;
+        const std::string Library = Dir.File("font.jexocr");
+        const auto T = RunTool({"font", C.Family, "--size", std::to_string(C.Size), "--pairs", "-q", "-o", Library});
+        ASSERT_EQ(T.Status, 0) << T.Err;
+        const auto R = RunTool({"read", "-l", Library, PagePath(std::string(C.Page) + ".png")});
+        ASSERT_EQ(R.Status, 0) << R.Err;
+        EXPECT_EQ(R.Out, ReadFileText(PagePath(std::string(C.Page) + ".txt")));
+    }
 }
