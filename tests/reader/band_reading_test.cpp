@@ -126,6 +126,9 @@ std::unique_ptr<TjexImage> SpecksAbove(const TjexImage& Text)
 TEST(BandReading, SameAsOneThreadOnEveryKindOfPage)
 {
     const auto Builtin = ReadLibrary(BuiltinFile);
+    // A library of a few characters, whose searches cost a fraction of the
+    // whole one's.
+    const auto Fewer = LimitToChars(Builtin, "aeinorstTHE.,", "built-in");
     const auto Sans = TextPage("DejaVu Sans", 16, 12);
     struct Case {
         const char* What;
@@ -133,24 +136,27 @@ TEST(BandReading, SameAsOneThreadOnEveryKindOfPage)
         std::string Spaces = "auto";
         bool NoCut = false;
         int Threshold = -1; // the library's own
+        // The library of the first round, where not the whole built-in one.
+        const std::vector<uint8_t>* Library = nullptr;
     };
     Case Cases[] = {
         {"text the library reads well", TextPage("DejaVu Sans", 16, 16)},
         {"small serif text, read poorly and repaired", TextPage("DejaVu Serif", 12, 16)},
         {"a page of noise that spends the repair budget", NoisePage(24), "auto", false, 128},
         {"specks on the first lines", SpecksAbove(*Sans), "auto", false, 128},
-        {"no spaces", TextPage("DejaVu Serif", 12, 10), "none"},
+        // Read poorly and repaired too, with fewer glyphs to search.
+        {"no spaces", TextPage("DejaVu Serif", 12, 10), "none", false, -1, &Fewer},
         {"no cuts", TextPage("DejaVu Serif", 12, 10), "auto", true},
     };
     // The threads keep their band engines from page to page: another
     // library, and other options, on the same threads read as one thread.
-    const auto Fewer = LimitToChars(Builtin, "aeinorstTHE.,", "built-in");
-    for (const auto* Library : {&Builtin, &Fewer, &Builtin})
+    for (const auto* First : {&Builtin, &Fewer, &Builtin})
         for (const Case& C : Cases) {
-            // Every kind of page with the first library; the others show
-            // that the kept engines follow the library.
-            if (Library != &Builtin && &C != &Cases[1])
+            // Every kind of page in the first round; the others show that
+            // the kept engines follow the library.
+            if (First != &Builtin && &C != &Cases[1])
                 continue;
+            const auto* Library = First == &Builtin && C.Library ? C.Library : First;
             SCOPED_TRACE(C.What);
             ReadOptions O;
             O.Spaces = C.Spaces;
