@@ -202,6 +202,21 @@ std::pair<double, double> Rotation::ToSource(double X, double Y) const
     return {SourceX + DX * Cos - DY * Sin, SourceY + DX * Sin + DY * Cos};
 }
 
+namespace {
+
+// The weights of the four neighbours at offsets -1, 0, 1 and 2 of a point T
+// (0 to 1) past the second: Keys' cubic convolution (a = -1/2), which passes
+// through the samples and keeps an edge's slope where a straight blend
+// between two neighbours halves the contrast of a stroke that falls between
+// them.
+std::array<double, 4> CubicWeights(double T)
+{
+    const double T2 = T * T, T3 = T2 * T;
+    return {-0.5 * T3 + T2 - 0.5 * T, 1.5 * T3 - 2.5 * T2 + 1.0, -1.5 * T3 + 2.0 * T2 + 0.5 * T, 0.5 * T3 - 0.5 * T2};
+}
+
+} // namespace
+
 GreyImage Rotate(const GreyImage& Page, const Rotation& R, uint8_t Fill)
 {
     GreyImage Out(R.Width, R.Height, Fill);
@@ -214,13 +229,26 @@ GreyImage Rotate(const GreyImage& Page, const Rotation& R, uint8_t Fill)
             const auto X0 = int32_t(FX), Y0 = int32_t(FY);
             if (X0 < -1 || Y0 < -1 || X0 >= Page.Width || Y0 >= Page.Height)
                 continue;
-            const double AX = SX - FX, AY = SY - FY;
-            auto Get = [&](int32_t U, int32_t V) -> double {
-                return U < 0 || V < 0 || U >= Page.Width || V >= Page.Height ? Fill : Page.At(U, V);
-            };
-            const double Top = Get(X0, Y0) * (1 - AX) + Get(X0 + 1, Y0) * AX;
-            const double Bottom = Get(X0, Y0 + 1) * (1 - AX) + Get(X0 + 1, Y0 + 1) * AX;
-            Out.At(X, Y) = uint8_t(std::clamp(std::lround(Top * (1 - AY) + Bottom * AY), 0L, 255L));
+            const auto WX = CubicWeights(SX - FX), WY = CubicWeights(SY - FY);
+            double Sum = 0;
+            if (X0 >= 1 && Y0 >= 1 && X0 + 2 < Page.Width && Y0 + 2 < Page.Height) {
+                // Inside: the sixteen neighbours straight from their rows.
+                for (int J = 0; J < 4; ++J) {
+                    const uint8_t* Row = Page.Row(Y0 - 1 + J) + (X0 - 1);
+                    Sum += WY[size_t(J)] * (WX[0] * Row[0] + WX[1] * Row[1] + WX[2] * Row[2] + WX[3] * Row[3]);
+                }
+            } else {
+                auto Get = [&](int32_t U, int32_t V) -> double {
+                    return U < 0 || V < 0 || U >= Page.Width || V >= Page.Height ? Fill : Page.At(U, V);
+                };
+                for (int J = 0; J < 4; ++J) {
+                    double Row = 0;
+                    for (int I = 0; I < 4; ++I)
+                        Row += WX[size_t(I)] * Get(X0 - 1 + I, Y0 - 1 + J);
+                    Sum += WY[size_t(J)] * Row;
+                }
+            }
+            Out.At(X, Y) = uint8_t(std::clamp(std::lround(Sum), 0L, 255L));
         }
     return Out;
 }

@@ -38,7 +38,8 @@ private:
     double Cos = 1, Sin = 0, SourceX = 0, SourceY = 0, CentreX = 0, CentreY = 0;
 };
 
-// Page rotated as R says, bilinear, Fill where the source has no pixel.
+// Page rotated as R says, by cubic convolution, Fill where the source has no
+// pixel.
 GreyImage Rotate(const GreyImage& Page, const Rotation& R, uint8_t Fill);
 
 // Page turned by Quarters quarter turns clockwise (0 to 3).

@@ -67,6 +67,30 @@ TEST(Deskew, FindsTheSkewOfTurnedLines)
     EXPECT_EQ(EstimateSkew(Turned(Lines(600, 60, 1), 2.0), 128), 0.0) << "one line";
 }
 
+TEST(Deskew, AHairlineTurnedKeepsItsInk)
+{
+    // A serif's hairline or the top of an 'o' one pixel thick, turned a
+    // little: along the line it falls between two rows and two columns in
+    // turn. Blended straight from its neighbours it keeps only half its ink
+    // where it falls halfway (127 of 255 at best), and a hairline that was
+    // grey already fades under the page's level: the 'o' reads as 'n'.
+    // Every column of it keeps a pixel darker than that.
+    GreyImage Page(300, 60, 255);
+    Fill(Page, 20, 30, 280, 31, 0);
+    for (const double Degrees : {0.3, 0.7, 1.3, 2.0, 3.5}) {
+        const GreyImage T = Turned(Page, Degrees);
+        int Lightest = 0;
+        // The middle columns, each of which the line crosses.
+        for (int32_t X = T.Width / 2 - 110; X < T.Width / 2 + 110; ++X) {
+            int Darkest = 255;
+            for (int32_t Y = 0; Y < T.Height; ++Y)
+                Darkest = std::min(Darkest, int(T.At(X, Y)));
+            Lightest = std::max(Lightest, Darkest);
+        }
+        EXPECT_LT(Lightest, 120) << Degrees;
+    }
+}
+
 TEST(Deskew, ARotationMapsItsPointsBackToTheSource)
 {
     const Rotation R(400, 200, 3.0);
@@ -167,9 +191,9 @@ TEST(Deskew, ARotatedPageIsBinarisedNearItsStrokesWidth)
     const double Ink = double(InkBelow(Source, SourceLevel));
     const uint8_t Otsu = OtsuLevelOf(Back), Chosen = RotatedLevelOf(Source, SourceLevel, Back);
     // Otsu's level on the level copy takes much of that grey for ink and
-    // thickens every stroke (here by 16 %); the chosen one keeps near the
+    // thickens every stroke (here by 7 %); the chosen one keeps near the
     // ink the page came with.
-    EXPECT_GT(double(InkBelow(Back, Otsu)), 1.12 * Ink);
+    EXPECT_GT(double(InkBelow(Back, Otsu)), 1.05 * Ink);
     EXPECT_LT(Chosen, Otsu);
     EXPECT_LT(double(InkBelow(Back, Chosen)), 1.1 * Ink);
     EXPECT_GT(double(InkBelow(Back, Chosen)), 0.95 * Ink);
