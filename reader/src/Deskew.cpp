@@ -301,12 +301,12 @@ bool LiesSideways(const GreyImage& Page, const InkProfiles& Ink, uint8_t Level, 
     return Skew == 0.0 || LiesSideways(CountInk(Rotate(Page, Rotation(Page.Width, Page.Height, Skew), Ground), Level));
 }
 
-bool HangsUpsideDown(const GreyImage& Page, uint8_t Level)
+bool HangsUpsideDown(const GreyImage& Page, uint8_t Level, bool Resampled)
 {
-    return HangsUpsideDown(CountInk(Page, Level));
+    return HangsUpsideDown(CountInk(Page, Level), Resampled);
 }
 
-bool HangsUpsideDown(const InkProfiles& Ink)
+bool HangsUpsideDown(const InkProfiles& Ink, bool Resampled)
 {
     const auto& Rows = Ink.Rows;
     // A line or two (a label, a heading) shows too little to turn a page.
@@ -323,11 +323,12 @@ bool HangsUpsideDown(const InkProfiles& Ink)
         for (size_t Y = A; Y < B; ++Y)
             if (2 * Rows[Y] >= Peak)
                 CoreTop = std::min(CoreTop, Y), CoreBottom = std::max(CoreBottom, Y);
+        const size_t Spread = Resampled ? 1 : 0;
         for (size_t Y = A; Y < B; ++Y) {
             All += Rows[Y];
-            if (Y < CoreTop)
+            if (Y + Spread < CoreTop)
                 Above += Rows[Y];
-            else if (Y > CoreBottom)
+            else if (Y > CoreBottom + Spread)
                 Below += Rows[Y];
         }
     }

@@ -63,9 +63,12 @@ bool LiesSideways(const GreyImage& Page, const InkProfiles& Ink, uint8_t Level, 
 
 // Whether the lines of Page (level, ink below Level) hang upside down: Latin
 // text has more ink above its lines' middle band (capitals, ascenders, dots)
-// than below it (descenders, commas).
-bool HangsUpsideDown(const GreyImage& Page, uint8_t Level);
-bool HangsUpsideDown(const InkProfiles& Ink);
+// than below it (descenders, commas). Resampled: the page was rotated, which
+// spreads every edge over another row; the rows next to the middle band
+// then hold the spread of its edges, more of it under the band (the feet of
+// every letter, slab serifs) than over it, and are left out on both sides.
+bool HangsUpsideDown(const GreyImage& Page, uint8_t Level, bool Resampled = false);
+bool HangsUpsideDown(const InkProfiles& Ink, bool Resampled = false);
 
 // The level to binarise Rotated at, Rotate's copy of Source (whose ink lies
 // below SourceLevel). Resampling spreads each stroke's edge over another

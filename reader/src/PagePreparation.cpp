@@ -124,7 +124,7 @@ PreparedPage PreparePage(const TjexImage& Image, const std::optional<rtl::TRect>
             Ready = &Rotated;
             Ink = CountInk(*Ready, Level);
         }
-        if (HangsUpsideDown(Ink)) {
+        if (HangsUpsideDown(Ink, P.Turn.has_value())) {
             // A half turn keeps a line's slope: the same rotation follows.
             P.Quarters += 2;
             Turned = TurnQuarters(Part, P.Quarters);

@@ -6,6 +6,7 @@
 #include "Fixtures.h"
 #include "GreyImage.h"
 #include "PagePreparation.h"
+#include "jexImageIO.h"
 
 #include <sstream>
 
@@ -99,6 +100,50 @@ TEST(TurnedPage, ReadNearItsTextWithTheLibraryOfItsFont)
     }
     EXPECT_EQ(Words, 33u);
     EXPECT_GE(Right, 24u) << R.Out;
+}
+
+TEST(TurnedPage, AFewLinesTurnedStayTheRightWayUp)
+{
+    // Four lines of FreeMono 24 px, mostly small round letters with slab
+    // feet, that Chromium turned 2 degrees. Turned level again, the rows
+    // just under each line's middle band hold the spread of its feet, which
+    // outweighed the few ascenders above it: the page was turned upside
+    // down and read as junk.
+    const std::string Pages = std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/";
+    struct Case {
+        const char* File;
+        const char* Family;
+        const char* Size;
+        const char* Text;
+    };
+    const Case Cases[] = {
+        {"chromium-freemono-24-turn2", "FreeMono", "24", "chromium-freemono-24-turn2.txt"},
+        {"imagemagick-dejavu-sans-16-harbour-turn2", "DejaVu Sans", "16", "imagemagick-dejavu-sans-16-harbour.txt"},
+    };
+    TempDir Dir;
+    for (const auto& C : Cases) {
+        const auto Image = jex::io::LoadImageFile(Pages + C.File + ".png");
+        const auto Prepared = jex::reader::PreparePage(*Image, std::nullopt, false);
+        ASSERT_EQ(Prepared.Regions.size(), 1u) << C.File;
+        EXPECT_EQ(Prepared.Regions.front().Quarters, 0) << C.File;
+        EXPECT_NEAR(Prepared.Regions.front().Skew, 2.0, 0.1) << C.File;
+        // Read with its font's library, each line holds most of its own
+        // words in their places (upside down, none).
+        const std::string Library = Dir.File("turned.jexocr");
+        const auto T = RunTool({"font", C.Family, "--size", C.Size, "--pairs", "-q", "-o", Library});
+        ASSERT_EQ(T.Status, 0) << T.Err;
+        const auto R = RunTool({"read", "-l", Library, Pages + C.File + ".png"});
+        ASSERT_EQ(R.Status, 0) << R.Err;
+        std::istringstream Truth(ReadFileText(Pages + C.Text)), Read(R.Out);
+        for (std::string A, B; std::getline(Truth, A);) {
+            std::getline(Read, B);
+            std::istringstream TruthLine(A), ReadLine(B);
+            size_t Right = 0, Words = 0;
+            for (std::string W, V; TruthLine >> W; ++Words)
+                Right += ReadLine >> V && V == W;
+            EXPECT_GE(2 * Right, Words) << C.File << ": " << A << " / " << B;
+        }
+    }
 }
 
 TEST_F(PagePreparation, GlyphsOfARegionLandWhereTheyStandInTheImage)
