@@ -39,9 +39,13 @@ inline constexpr std::array<double, 5> StrokeLevelShares = {0.3, 0.4, 0.5, 0.6, 
 // level finds in the blur and parts strokes that the blur ran together:
 // scan-like copies of printed pages read some 5 points better, with
 // deviations of 1 to 1.5 and amounts of 2 to 3 within a point of each other.
-// The sharpened strokes want their own level: it is chosen after.
+// The sharpened strokes want their own level: it is chosen after. A tuning
+// optimum over the tuning set's 21 scan-like copies (groff and LibreOffice
+// at 300 dpi, jexocr-font): amounts of 2, 2.25, 2.5, 2.75 and 3 read 95.55,
+// 96.16, 96.44, 96.35 and 96.21 %, and at 2.5 deviations of 0.8 and 1.2
+// read 95.91 and 96.00.
 inline constexpr double ScanBlurSigma = 1.0;
-inline constexpr double ScanSharpening = 2.0;
+inline constexpr double ScanSharpening = 2.5;
 
 // Page sharpened against ScanBlurSigma by ScanSharpening (an unsharp mask),
 // greys clipped to 0 and 255.
