@@ -71,11 +71,13 @@ std::vector<Run> Runs(const std::vector<GlyphResult>& Glyphs)
     return Out;
 }
 
-// The best cutting of Box into matched parts, each matched no worse than
-// PartError, or nothing when no part matches or the budget runs out.
+// The best cutting of Box into matched parts, each part costing CostShare
+// of the run's height and matched no worse than PartError, or nothing when
+// no part matches or the budget runs out.
 std::vector<GlyphResult> CutIntoParts(TjexOCR& Ocr, const std::vector<char16_t>& Characters, const TjexImage& Image,
                                       uint8_t Ink, const TRect& Box, const std::vector<int32_t>& MemberEdges,
-                                      int32_t MinWidth, float PartError, double& Errors, int64_t& Budget)
+                                      int32_t MinWidth, double CostShare, float PartError, double& Errors,
+                                      int64_t& Budget)
 {
     const int32_t W = Box.Right - Box.Left + 1;
     std::vector<ColumnInk> Columns(static_cast<size_t>(W));
@@ -99,7 +101,7 @@ std::vector<GlyphResult> CutIntoParts(TjexOCR& Ocr, const std::vector<char16_t>&
     };
     std::vector<Step> Best(static_cast<size_t>(W) + 1);
     const int32_t H = Box.Bottom - Box.Top + 1;
-    const double PartCost = PartCostShare * double(H);
+    const double PartCost = CostShare * double(H);
     const int32_t MaxPart = MaxPartWidthShare * H;
     Best[0].Cost = 0.0;
     for (int32_t End = MinWidth; End <= W; ++End) {
@@ -264,6 +266,7 @@ void RepairPoorGlyphs(TjexOCR& Ocr, const std::vector<char16_t>& Characters, std
     // of the library match loosely, and overlap where they touch.
     const bool Tight = SetTight(Glyphs);
     const float PartError = Tight ? TightPartError : 1.0f;
+    const double CostShare = Tight ? TightPartCostShare : PartCostShare;
     JoinCutGlyphs(Ocr, Characters, Glyphs, Budget);
     std::vector<GlyphResult> Out;
     Out.reserve(Glyphs.size());
@@ -278,13 +281,14 @@ void RepairPoorGlyphs(TjexOCR& Ocr, const std::vector<char16_t>& Characters, std
             std::vector<int32_t> Edges;
             for (const auto& M : R.Members)
                 Edges.push_back(M.Rect.Left - Box.Left);
-            Parts = CutIntoParts(Ocr, Characters, *Image, Ink, Box, Edges, MinWidth, PartError, Errors, Budget);
+            Parts = CutIntoParts(Ocr, Characters, *Image, Ink, Box, Edges, MinWidth, CostShare, PartError, Errors,
+                                 Budget);
             // Where no straight cutting reads the run well, letters overlap.
             if (Tight && (Parts.empty() || Errors > double(PoorError) * double(W))) {
                 const int32_t H = Box.Bottom - Box.Top + 1;
                 double SeamErrors = 0.0;
                 std::vector<GlyphResult> Seamed =
-                    CutAlongSeams(Ocr, Characters, *Image, Ink, Box, MinWidth, PartCostShare * double(H),
+                    CutAlongSeams(Ocr, Characters, *Image, Ink, Box, MinWidth, CostShare * double(H),
                                   MaxPartWidthShare * H, PartError, SeamErrors, Budget);
                 if (!Seamed.empty() && (Parts.empty() || SeamErrors < Errors)) {
                     Parts = std::move(Seamed);

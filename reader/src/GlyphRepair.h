@@ -32,7 +32,8 @@ int64_t RepairBudgetOf(const std::vector<GlyphResult>& Line);
 // error summed over the parts' columns plus a cost for each part that grows
 // with the text's height. The parts replace the glyphs when their summed
 // error is under half of the glyphs' own. On a line set tight (SetTight)
-// no part may match worse than TightPartError, and a run that no straight
+// no part may match worse than TightPartError, a part costs
+// TightPartCostShare of the height, and a run that no straight
 // cutting reads well is cut along seams as well (CutAlongSeams), the better
 // cutting kept. Ocr holds the binarised
 // image and the library the glyphs were read with; Characters holds the

@@ -91,6 +91,13 @@ inline constexpr size_t MaxJoined = 8;
 // 85.92, 86.56, 87.18 and 87.03 on an earlier tree, but plain pages lose
 // (Noto Serif 14 px 99.23 -> 98.12 %).
 inline constexpr float TightPartError = 0.2f;
+// There a part costs this share of the run's height instead of
+// PartCostShare: the bound above keeps the joints from coming out as parts,
+// and letters run together are more parts than the cost lets through. A
+// tuning optimum: the tuning set's tight pages (Chromium, one binary) read
+// 82.40 % at 0.15, 82.14 at 0.25, 82.83 at 0.1, 83.48 at 0.05, 83.58 at
+// 0.025 and 83.60 at 0; no page reads worse at 0.05 than at 0.15.
+inline constexpr double TightPartCostShare = 0.05;
 // A seam that parts overlapping letters (SeamCuts.h) strays at most this
 // share of the run's height from its column either way, and at least a
 // column: letters set 3 pixels tight at 32 pixels overlap by some 3 columns
