@@ -60,7 +60,10 @@ struct MarksHeld {
 //   its bottom is an apostrophe, and an apostrophe nearer the bottom a comma;
 //   midway, each stays as the engine read it, and shape still tells a comma
 //   from a full stop;
-// - a semicolon that ends on or above the baseline is a colon.
+// - a semicolon that ends on or above the baseline is a colon;
+// - a full stop that ends clear above the baseline with no blank column
+//   between it and a letter or digit beside it is no mark but a speck of
+//   that letter, cut off where its faint edge pixels parted from it: it goes.
 // Call it before quote marks are joined, so that a double quote read as two
 // commas is joined too. Glyph has Character (char16_t) and Rect (inclusive).
 template <class Glyph>
@@ -86,6 +89,27 @@ void PlaceMarksByHeight(std::vector<Glyph>& Glyphs, const MarksHeld& Held)
         else if (Above > Below && Held.Commas && G.Character == u'\'')
             G.Character = u',';
     }
+    if (Base < 0 || Base <= Top)
+        return;
+    const auto Touches = [](const Glyph& Left, const Glyph& Right) {
+        return int64_t(Right.Rect.Left) - int64_t(Left.Rect.Right) <= 1;
+    };
+    const auto Speck = [&](size_t I) {
+        const Glyph& G = Glyphs[I];
+        if (G.Character != u'.' || (Base - G.Rect.Bottom) * marks::SpeckRiseDen <= Base - Top)
+            return false;
+        return (I > 0 && detail::IsLetterOrDigit(Glyphs[I - 1].Character) && Touches(Glyphs[I - 1], G)) ||
+               (I + 1 < Glyphs.size() && detail::IsLetterOrDigit(Glyphs[I + 1].Character) &&
+                Touches(G, Glyphs[I + 1]));
+    };
+    std::vector<bool> Specks(Glyphs.size());
+    for (size_t I = 0; I < Glyphs.size(); ++I)
+        Specks[I] = Speck(I);
+    size_t Kept = 0;
+    for (size_t I = 0; I < Glyphs.size(); ++I)
+        if (!Specks[I])
+            Glyphs[Kept++] = std::move(Glyphs[I]);
+    Glyphs.erase(Glyphs.begin() + std::ptrdiff_t(Kept), Glyphs.end());
 }
 
 } // namespace jex::reader

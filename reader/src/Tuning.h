@@ -257,6 +257,15 @@ namespace marks {
 // other, and at least this many: two on one row may be chance (held by the
 // mark heights test).
 inline constexpr size_t BaselineMinGlyphs = 3;
+// A full stop sits on the baseline; one whose foot stands more than an
+// eighth of the way from the baseline up to the line's top is a speck where
+// it touches a letter. At 14 px (read at twice the size) Chromium draws the
+// left edge of a Nimbus Sans 'a' in pixels that part from the bowl, a speck
+// 4 rows above the baseline of a line 21 above it (".a" for "a"). Tuning
+// set, jexocr-font: Chromium plain 99.48 -> 99.50 %, Pango 99.44 -> 99.46,
+// no page worse; a sixth reads the same but for two pages turned 2 degrees
+// (0.09 points less each). The mark heights test holds it.
+inline constexpr int64_t SpeckRiseDen = 8;
 } // namespace marks
 
 // Two single quotes joined into a double one (QuoteMarks.h).

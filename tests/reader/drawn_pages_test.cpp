@@ -68,6 +68,9 @@ TEST(DrawnPages, PagesReadToTheirText)
         // dot of its own: trained from the two letters alone, "fine" read as
         // "flne". The ff ligature is two f's side by side.
         {"Noto Serif", 20, "pango-noto-serif-20-ligatures"},
+        // Chromium draws the left edge of a 14 px Nimbus Sans 'a' in pixels
+        // that part from it at twice the size, read as a full stop: ".a".
+        {"Nimbus Sans", 14, "chromium-nimbus-sans-14-specks"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Page);

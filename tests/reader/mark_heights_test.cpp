@@ -41,6 +41,13 @@ TEST(MarkHeights, MarksArePlacedByTheirHeightOnTheLine)
         // Three letters must agree on a baseline.
         {"no baseline", {Tall, {OnBaseline, u';'}, Low, A}, All, u"l;pa"},
         {"no glyphs", {}, All, u""},
+        // A full stop 2 rows above the baseline (more than an eighth of the
+        // 9 rows up to the top) that touches a letter is a speck of it; one
+        // row above, or with a blank column on either side, it stays.
+        {"speck", {Tall, {{5, 6, 5, 7}, u'.'}, A, B}, All, u"lab"},
+        {"speck before a letter", {A, {{21, 6, 21, 7}, u'.'}, {{22, 0, 26, 9}, u'b'}, Tall}, All, u"abl"},
+        {"a row above the baseline", {Tall, {{5, 7, 5, 8}, u'.'}, A, B}, All, u"l.ab"},
+        {"apart from letters", {Tall, {{6, 6, 6, 7}, u'.'}, A, B}, All, u"l.ab"},
     };
     for (const auto& C : Cases) {
         auto Glyphs = C.Glyphs;
