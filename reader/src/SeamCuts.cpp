@@ -41,8 +41,14 @@ bool SetTight(const std::vector<GlyphResult>& Line)
     for (const auto& G : Line)
         Rects.push_back(G.Rect);
     const std::vector<int32_t> Gaps = GlyphGaps(Rects);
-    const size_t Touches = size_t(std::count_if(Gaps.begin(), Gaps.end(), [](int32_t G) { return G <= 0; }));
-    return !Gaps.empty() && Touches * wordgaps::TouchingDen >= Gaps.size() * wordgaps::TouchingNum;
+    // A glyph wider than high holds letters run together: a touching gap
+    // of its own that the engine's glyphs do not show.
+    const size_t Wide = size_t(std::count_if(Line.begin(), Line.end(), [](const GlyphResult& G) {
+        return int64_t(G.Rect.Right) - G.Rect.Left > int64_t(G.Rect.Bottom) - G.Rect.Top;
+    }));
+    const size_t Touches =
+        size_t(std::count_if(Gaps.begin(), Gaps.end(), [](int32_t G) { return G <= 0; })) + Wide;
+    return !Gaps.empty() && Touches * wordgaps::TouchingDen >= (Gaps.size() + Wide) * wordgaps::TouchingNum;
 }
 
 std::vector<std::vector<int32_t>> Seams(const std::vector<uint8_t>& Ink, int32_t W, int32_t H, int32_t Reach)

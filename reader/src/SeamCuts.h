@@ -15,9 +15,9 @@ namespace jex::reader
 {
 
 // Whether a line's letters are set tight: as the word gaps tell it, when
-// a share of its gaps are 0 or less (the engine's glyphs, before repair:
-// touching letters stand in one wide glyph or side by side where the engine
-// cut them).
+// two in five of its gaps are 0 or less. Before repair touching letters
+// stand side by side where the engine cut them, or in one glyph, which
+// hides their gap: a glyph wider than high counts as one more touching gap.
 bool SetTight(const std::vector<GlyphResult>& Line);
 
 // The best cutting along seams of the run Box (inclusive, in the engine's

@@ -68,22 +68,28 @@ TEST(SeamCuts, ALineIsSetTightWhenTwoInFiveOfItsGapsTouch)
         const char* What;
         std::vector<int32_t> Gaps; // blank columns before each glyph after the first
         bool Tight;
+        size_t Wide = 0; // of the glyphs, the first ones this many are wider than high
     };
     const std::vector<Case> Cases = {
         {"two of five touch", {0, 3, 0, 2, 1}, true},
-        {"one of five", {0, 3, 4, 2, 1}, false},
+        {"one of five, every glyph as wide as high", {0, 3, 4, 2, 1}, false},
         {"overlapping boxes touch", {-2, -1, 2, 3, 3}, true},
         {"one glyph has no gaps", {}, false},
+        // 1 + 1 of 5 + 1: under two in five; 1 + 2 of 5 + 2: over.
+        {"one wide glyph beside one touching gap", {0, 3, 4, 2, 1}, false, 1},
+        {"two wide glyphs beside one touching gap", {0, 3, 4, 2, 1}, true, 2},
     };
     for (const auto& C : Cases) {
-        std::vector<jex::reader::GlyphResult> Line(1);
-        Line[0].Rect = jex::TRect{0, 0, 6, 10};
-        for (const int32_t G : C.Gaps) {
+        std::vector<jex::reader::GlyphResult> Line;
+        auto Add = [&](int32_t Left) {
             jex::reader::GlyphResult R;
-            const int32_t Left = Line.back().Rect.Right + 1 + G;
-            R.Rect = jex::TRect{Left, 0, Left + 6, 10};
+            const int32_t W = Line.size() < C.Wide ? 12 : 11; // 11 wide, 11 high
+            R.Rect = jex::TRect{Left, 0, Left + W - 1, 10};
             Line.push_back(R);
-        }
+        };
+        Add(0);
+        for (const int32_t G : C.Gaps)
+            Add(Line.back().Rect.Right + 1 + G);
         EXPECT_EQ(jex::reader::SetTight(Line), C.Tight) << C.What;
     }
 }
