@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 using namespace jex::tooltest;
 
 TEST(ExclamationsInWords, AMarkBetweenLettersIsABar)
@@ -43,5 +41,11 @@ TEST(ExclamationsInWords, AScanLikeCopyReadsItsBrokenBarsAsLetters)
     const auto R = RunTool(
         {"read", "-l", Library, std::string(JEX_SOURCE_DIR) + "/tests/reader/scans/office-liberation-serif-20-scan.png"});
     ASSERT_EQ(R.Status, 0) << R.Err;
-    EXPECT_FALSE(std::regex_search(R.Out, std::regex("[A-Za-z]!+[A-Za-z]"))) << R.Out;
+    const auto Letter = [](char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); };
+    size_t End = 0;
+    for (size_t I = R.Out.find('!'); I != std::string::npos; I = R.Out.find('!', End)) {
+        End = R.Out.find_first_not_of('!', I);
+        EXPECT_FALSE(I > 0 && End != std::string::npos && Letter(R.Out[I - 1]) && Letter(R.Out[End]))
+            << "a mark between letters at " << I << " in:\n" << R.Out;
+    }
 }
