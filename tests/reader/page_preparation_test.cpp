@@ -108,7 +108,8 @@ TEST(TurnedPage, AFewLinesTurnedStayTheRightWayUp)
     // feet, that Chromium turned 2 degrees. Turned level again, the rows
     // just under each line's middle band hold the spread of its feet, which
     // outweighed the few ascenders above it: the page was turned upside
-    // down and read as junk.
+    // down and read as junk. Turned a half turn as well, both pages were
+    // left upside down the same way.
     const std::string Pages = std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/";
     struct Case {
         const char* File;
@@ -122,26 +123,32 @@ TEST(TurnedPage, AFewLinesTurnedStayTheRightWayUp)
     };
     TempDir Dir;
     for (const auto& C : Cases) {
-        const auto Image = jex::io::LoadImageFile(Pages + C.File + ".png");
-        const auto Prepared = jex::reader::PreparePage(*Image, std::nullopt, false);
-        ASSERT_EQ(Prepared.Regions.size(), 1u) << C.File;
-        EXPECT_EQ(Prepared.Regions.front().Quarters, 0) << C.File;
-        EXPECT_NEAR(Prepared.Regions.front().Skew, 2.0, 0.1) << C.File;
-        // Read with its font's library, each line holds most of its own
-        // words in their places (upside down, none).
         const std::string Library = Dir.File("turned.jexocr");
         const auto T = RunTool({"font", C.Family, "--size", C.Size, "--pairs", "-q", "-o", Library});
         ASSERT_EQ(T.Status, 0) << T.Err;
-        const auto R = RunTool({"read", "-l", Library, Pages + C.File + ".png"});
-        ASSERT_EQ(R.Status, 0) << R.Err;
-        std::istringstream Truth(ReadFileText(Pages + C.Text)), Read(R.Out);
-        for (std::string A, B; std::getline(Truth, A);) {
-            std::getline(Read, B);
-            std::istringstream TruthLine(A), ReadLine(B);
-            size_t Right = 0, Words = 0;
-            for (std::string W, V; TruthLine >> W; ++Words)
-                Right += ReadLine >> V && V == W;
-            EXPECT_GE(2 * Right, Words) << C.File << ": " << A << " / " << B;
+        const auto Drawn = jex::io::LoadImageFile(Pages + C.File + ".png");
+        for (const int Half : {0, 1}) {
+            const std::string Name = std::string(C.File) + (Half ? ", turned a half turn" : "");
+            const std::string File = Dir.File("turned.png");
+            Save(jex::reader::TurnQuarters(jex::reader::LuminanceOf(*Drawn), 2 * Half), File);
+            const auto Image = jex::io::LoadImageFile(File);
+            const auto Prepared = jex::reader::PreparePage(*Image, std::nullopt, false);
+            ASSERT_EQ(Prepared.Regions.size(), 1u) << Name;
+            EXPECT_EQ(Prepared.Regions.front().Quarters, 2 * Half) << Name;
+            EXPECT_NEAR(Prepared.Regions.front().Skew, 2.0, 0.1) << Name;
+            // Read with its font's library, each line holds most of its own
+            // words in their places (upside down, none).
+            const auto R = RunTool({"read", "-l", Library, File});
+            ASSERT_EQ(R.Status, 0) << R.Err;
+            std::istringstream Truth(ReadFileText(Pages + C.Text)), Read(R.Out);
+            for (std::string A, B; std::getline(Truth, A);) {
+                std::getline(Read, B);
+                std::istringstream TruthLine(A), ReadLine(B);
+                size_t Right = 0, Words = 0;
+                for (std::string W, V; TruthLine >> W; ++Words)
+                    Right += ReadLine >> V && V == W;
+                EXPECT_GE(2 * Right, Words) << Name << ": " << A << " / " << B;
+            }
         }
     }
 }
