@@ -8,11 +8,9 @@
 #include <cstdlib>
 #include <limits>
 
-namespace jex::reader
-{
+namespace jex::reader {
 
-namespace
-{
+namespace {
 
 // A seam's cost: first the ink it crosses (rows where it parts two ink
 // pixels), then how often it bends, then how far it strays, so that between

@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace jex::reader
-{
+namespace jex::reader {
 
 // Whether a line's letters are set tight: as the word gaps tell it, when
 // two in five of its gaps are 0 or less. Before repair touching letters
@@ -25,8 +24,9 @@ bool SetTight(const std::vector<GlyphResult>& Line);
 // columns apart, by least summed error plus PartCost for each part, as
 // GlyphRepair's straight cutting does, each part at most MaxPart columns and
 // matched no worse than PartError, and never the whole run as one part;
-// nothing when no cutting matches or the budget runs out. Errors is the parts' summed error, each part's
-// error times its width between its seams. A part's Rect is the box of its own ink, which may overlap its
+// nothing when no cutting matches or the budget runs out. Errors is the
+// parts' summed error, each part's error times its width between its seams.
+// A part's Rect is the box of its own ink, which may overlap its
 // neighbours'.
 std::vector<GlyphResult> CutAlongSeams(TjexOCR& Ocr, const std::vector<char16_t>& Characters,
                                        const TjexImage& Image, uint8_t Ink, const TRect& Box,

@@ -275,11 +275,11 @@ TEST_F(Normalise, RowSpansLeaveTheNeighboursInkOut)
 {
     struct Case {
         const char* What;
-        int32_t X, Y;                       // where the art is drawn
-        Rows Both; // the glyph and its neighbour's ink
-        Rows Own;  // the glyph alone
-        std::vector<int32_t> From, To;      // per row of the box, relative to X
-        TRect Box;                          // relative to (X, Y)
+        int32_t X, Y;                  // where the art is drawn
+        Rows Both;                     // the glyph and its neighbour's ink
+        Rows Own;                      // the glyph alone
+        std::vector<int32_t> From, To; // per row of the box, relative to X
+        TRect Box;                     // relative to (X, Y)
     };
     const std::vector<Case> Cases = {
         {"a foot reaching under the next letter, narrower than the pattern", 2, 2,
@@ -294,7 +294,8 @@ TEST_F(Normalise, RowSpansLeaveTheNeighboursInkOut)
          std::vector<int32_t>(12, 0), std::vector<int32_t>(12, 1), TRect{0, 0, 1, 11}},
         {"spans wider than the box and the image change nothing", 0, 0, {"##", "##"}, {"##", "##"},
          {-50, -50}, {900, 900}, TRect{0, 0, 1, 1}},
-        {"an empty span is a blank row", 4, 4, {"###", "###"}, {"...", "###"}, {2, 0}, {1, 3}, TRect{0, 0, 2, 1}},
+        {"an empty span is a blank row", 4, 4, {"###", "###"}, {"...", "###"}, {2, 0}, {1, 3},
+         TRect{0, 0, 2, 1}},
     };
     auto DrawRows = [&](int32_t X0, int32_t Y0, const Rows& Art) {
         for (size_t Y = 0; Y < Art.size(); ++Y)

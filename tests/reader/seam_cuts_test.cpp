@@ -8,8 +8,7 @@
 
 using namespace jex::tooltest;
 
-namespace
-{
+namespace {
 
 std::vector<uint8_t> InkOf(const std::vector<std::string>& Art)
 {
