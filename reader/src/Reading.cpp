@@ -17,6 +17,7 @@
 #include "LevelChoice.h"
 #include "LineGaps.h"
 #include "MarkHeights.h"
+#include "Median.h"
 #include "PageAssembly.h"
 #include "QuoteMarks.h"
 #include "SentenceStarts.h"
@@ -79,7 +80,10 @@ void MarkWordStarts(LineResult& Line, const std::vector<int32_t>& Gaps)
     const auto Box = Line.Box();
     if (!Box)
         return;
-    const auto Breaks = WordBreaks(Gaps, Box->Bottom - Box->Top + 1);
+    std::vector<int32_t> Widths;
+    for (const auto& G : Line.Glyphs)
+        Widths.push_back(G.Rect.Right - G.Rect.Left + 1);
+    const auto Breaks = WordBreaks(Gaps, Box->Bottom - Box->Top + 1, int32_t(Median(Widths)));
     for (size_t I = 0; I < Line.Glyphs.size(); ++I)
         Line.Glyphs[I].SpaceBefore = I > 0 && Breaks[I - 1];
 }

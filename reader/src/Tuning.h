@@ -138,6 +138,26 @@ inline constexpr int32_t ApartNum = 1, ApartDen = 5;
 // 99.16 -> 99.35, every other kind as before or better.
 inline constexpr size_t SeveralWordGaps = 3, LetterGapsPerWordGap = 2;
 inline constexpr int32_t WordsApartDen = 8;
+// Wide gaps (2/5 of the height or more) chosen as a line's word gaps are a
+// column's instead, the line's word gaps being a real split below them, when
+// they are fewer than those, at least twice the line's median glyph width
+// and at least 5/2 of the widest gap below them. A column three spaces wide
+// or more is 2.3 glyphs wide and more and some three word gaps (a manual's
+// options and descriptions, amounts set out at a tab: 46 and 52 columns
+// against glyphs 7 and 8 wide and word gaps up to 7 at 16 px, 94 against
+// glyphs 7 wide and word gaps of 13 in a monospaced face). A word gap is
+// narrower than a glyph in a proportional face (a space is a quarter to a
+// third of an em) and up to 1.7 glyphs wide in a monospaced one (8 to 10
+// columns against glyphs 6 and 7 wide at 14 px); a thin monospaced face at
+// 10 px stands its word gaps 2 glyphs apart (8 against 4), but only twice
+// as far as the gaps beside its marks (3 and 4). The word-gap test's rows of
+// fixed pitch hold each bound (a glyph wide at twice; twice the marks' gaps
+// at 5/2). Tuning set, jexocr-font: word gaps lost 2,289 -> 78 on the pages
+// of the manual page and the packing list, no page read worse; without the
+// glyph width bound monospaced pages gained a space in words like "f rom",
+// with it alone one 10 px FreeMono page still did.
+inline constexpr int32_t ColumnNum = 2, ColumnDen = 1;
+inline constexpr int32_t ColumnGapNum = 5, ColumnGapDen = 2;
 // A line is set tight, with negative letter spacing, when this share of its
 // gaps or more are 0 or less: its letters touch, and its word gaps shrink by
 // twice the spacing. The tuning set's tight lines (letter spacing -1 to -3 px

@@ -28,7 +28,7 @@ std::vector<int32_t> GlyphGaps(const std::vector<rtl::TRect>& Glyphs)
     return Gaps;
 }
 
-std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeight)
+std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeight, int32_t GlyphWidth)
 {
     const int32_t H = std::max(LineHeight, 1);
     // Without a clear second cluster only plainly wide gaps part words.
@@ -48,32 +48,57 @@ std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeigh
     const int64_t Clear = std::max<int64_t>(1, H / ClearDen);
     const size_t Touches = size_t(std::count_if(Sorted.begin(), Sorted.end(), [](int32_t G) { return G <= 0; }));
     const bool Touching = N > 0 && Touches * TouchingDen >= N * TouchingNum;
-    double Best = -1;
-    for (size_t K = 1; K < N; ++K) {
-        if (Sorted[K] == Sorted[K - 1])
-            continue;
-        const double M0 = Prefix[K] / double(K), M1 = (Prefix[N] - Prefix[K]) / double(N - K);
-        const double Between = double(K) * double(N - K) * (M1 - M0) * (M1 - M0);
-        const int64_t Letter = Sorted[K - 1], Word = Sorted[K];
-        // On a line of touching letters, set tight, the word gaps shrink
-        // with the letter gaps: a smaller share of the height, but columns
-        // enough to stand above the letter gaps' rounding, and never more
-        // than a plain line needs.
-        const int32_t Plain = Share(H, MinWordNum, MinWordDen);
-        const int32_t MinWord =
-            Touching ? std::min(Plain, std::max(Share(H, MinWordNum, TouchingWordDen), TouchingMinWord)) : Plain;
-        const int32_t ApartShare = Touching ? TouchingWordDen : ApartDen;
-        // Three word gaps or more, each beside two letter gaps or more, are a
-        // line of words, not one word with a wide gap beside an r: small
-        // serif text rounds its letter and word gaps closer than a fifth.
-        const bool Words = !Touching && N - K >= SeveralWordGaps && K >= LetterGapsPerWordGap * (N - K);
-        const double Apart = M1 - M0;
-        const bool Real = Word >= MinWord && Word - Letter >= Clear &&
-                          (Apart * ApartShare >= double(H) * ApartNum || (Words && Apart * WordsApartDen >= double(H)));
-        if (Real && Between > Best) {
-            Best = Between;
-            Threshold = int32_t(Word);
+    // The best real split of the Count narrowest gaps: how many gaps stand
+    // below it, or 0 for none.
+    auto BestSplit = [&](size_t Count) {
+        double Best = -1;
+        size_t Split = 0;
+        for (size_t K = 1; K < Count; ++K) {
+            if (Sorted[K] == Sorted[K - 1])
+                continue;
+            const double M0 = Prefix[K] / double(K), M1 = (Prefix[Count] - Prefix[K]) / double(Count - K);
+            const double Between = double(K) * double(Count - K) * (M1 - M0) * (M1 - M0);
+            const int64_t Letter = Sorted[K - 1], Word = Sorted[K];
+            // On a line of touching letters, set tight, the word gaps shrink
+            // with the letter gaps: a smaller share of the height, but columns
+            // enough to stand above the letter gaps' rounding, and never more
+            // than a plain line needs.
+            const int32_t Plain = Share(H, MinWordNum, MinWordDen);
+            const int32_t MinWord =
+                Touching ? std::min(Plain, std::max(Share(H, MinWordNum, TouchingWordDen), TouchingMinWord))
+                         : Plain;
+            const int32_t ApartShare = Touching ? TouchingWordDen : ApartDen;
+            // Three word gaps or more, each beside two letter gaps or more, are a
+            // line of words, not one word with a wide gap beside an r: small
+            // serif text rounds its letter and word gaps closer than a fifth.
+            const bool Words =
+                !Touching && Count - K >= SeveralWordGaps && K >= LetterGapsPerWordGap * (Count - K);
+            const double Apart = M1 - M0;
+            const bool Real =
+                Word >= MinWord && Word - Letter >= Clear &&
+                (Apart * ApartShare >= double(H) * ApartNum || (Words && Apart * WordsApartDen >= double(H)));
+            if (Real && Between > Best) {
+                Best = Between;
+                Split = K;
+            }
         }
+        return Split;
+    };
+    if (const size_t Split = BestSplit(N); Split > 0) {
+        Threshold = Sorted[Split];
+        // Gaps wide enough to part words on their own can be a column's: the
+        // descriptions beside a manual's options, amounts set out at a tab.
+        // Fewer of them than of the word gaps a real split below finds, they
+        // are not the line's word gaps but wider still. Beside the full stops
+        // of a fixed-pitch line the gaps are wide too, but fewer than its
+        // word gaps above them. A column is wider than the line's glyphs, as
+        // a word gap is not, even in a monospaced face, and it stands well
+        // clear of the widest gap below it.
+        if (Threshold >= Share(H, WideNum, WideDen) && GlyphWidth > 0 &&
+            int64_t(Threshold) * ColumnDen >= int64_t(GlyphWidth) * ColumnNum &&
+            int64_t(Threshold) * ColumnGapDen >= int64_t(Sorted[Split - 1]) * ColumnGapNum)
+            if (const size_t Below = BestSplit(Split); Below > 0 && Split - Below > N - Split)
+                Threshold = Sorted[Below];
     }
     std::vector<bool> Breaks;
     Breaks.reserve(Gaps.size());

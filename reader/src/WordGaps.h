@@ -14,7 +14,9 @@ namespace jex::reader {
 std::vector<int32_t> GlyphGaps(const std::vector<rtl::TRect>& Glyphs);
 
 // Per gap of GlyphGaps: whether a word ends there. LineHeight is the height
-// of the line's glyph box in the same pixels.
-std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeight);
+// of the line's glyph box in the same pixels, GlyphWidth the median width of
+// its glyphs (0 when not known: a gap as wide as a column then stands as the
+// line's word gap alone).
+std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeight, int32_t GlyphWidth = 0);
 
 } // namespace jex::reader

@@ -87,6 +87,7 @@ TEST(WordGaps, BreaksFollowEachLinesOwnGaps)
         std::vector<int32_t> Gaps;
         int32_t Height;
         int32_t From; // gaps of at least this part words
+        int32_t Width = 0; // the line's median glyph width, where it matters
     };
     const std::vector<Case> Cases = {
         {"no gap", {}, 15, 0},
@@ -141,10 +142,22 @@ TEST(WordGaps, BreaksFollowEachLinesOwnGaps)
         // letter gaps.
         {"two wide gaps", {2, 2, 4, 2, 2, 4}, 16, INT32_MAX},
         {"few letter gaps", {2, 2, 4, 2, 4, 2, 4}, 16, INT32_MAX},
+        // A column beside words (16 px, Pango, lines 15 high): the one gap
+        // before an option's description or an amount is not the line's word
+        // gap.
+        {"a column beside words", {2, 46, 1, 2, 7, 2, 5, 1, 2, 6, 0, 2, 1, 6, 2, 0, 0, 2}, 15, 5, 7},
+        {"an amount in a column", {1, 2, 3, 0, 7, 0, 2, 2, 7, 3, 2, 7, 2, 2, 2, 52, 2, 3, 3, 2}, 15, 7, 8},
+        {"a column beside fixed pitch", {5, 94, 3, 3, 2, 12, 3, 13, 3, 3, 12, 3, 4, 3, 3, 13, 4, 4, 2, 4}, 15, 12, 7},
+        // The word gaps of a fixed-pitch line, a glyph wide, are no column,
+        // though more gaps beside its marks stand apart below them.
+        {"marks in fixed pitch", {1, 1, 3, 9, 1, 1, 8, 3, 1, 1, 9, 1, 3, 1, 1, 3, 1, 3, 1, 9, 1, 1}, 12, 8, 8},
+        // A thin face at 10 px: word gaps two glyphs wide, but only twice the
+        // gaps beside its marks.
+        {"a thin fixed-pitch face", {1, 1, 3, 8, 1, 1, 8, 3, 1, 1, 8, 1, 4, 1, 1, 3, 1, 3, 1, 8, 1, 1}, 8, 8, 4},
         {"extreme values", {INT32_MIN, INT32_MAX, 0}, 0, INT32_MAX},
     };
     for (const auto& C : Cases) {
-        const auto Breaks = jex::reader::WordBreaks(C.Gaps, C.Height);
+        const auto Breaks = jex::reader::WordBreaks(C.Gaps, C.Height, C.Width);
         ASSERT_EQ(Breaks.size(), C.Gaps.size()) << C.What;
         for (size_t I = 0; I < C.Gaps.size(); ++I)
             EXPECT_EQ(Breaks[I], C.Gaps[I] >= C.From) << C.What << ", gap " << I << " of " << C.Gaps[I];

@@ -1,0 +1,41 @@
+// Lines that hold a column as well as words, drawn by Pango and read with a
+// library from jexocr font for the page's font and size: the one wide gap
+// before an option's description or an amount must not leave the line's word
+// gaps among its letter gaps ("-s stopatthefirsterror").
+#include "Fixtures.h"
+
+#include <regex>
+
+using namespace jex::tooltest;
+
+namespace {
+
+std::string PagePath(const std::string& Name)
+{
+    return std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/" + Name;
+}
+
+} // namespace
+
+TEST(ColumnGaps, WordsBesideAColumnKeepTheirGaps)
+{
+    // The reading has one space where the page has a column's blank.
+    const std::string Want =
+        std::regex_replace(ReadFileText(PagePath("pango-16-columns.txt")), std::regex(" +"), " ");
+    struct Case {
+        std::string Family, Page;
+    };
+    const std::vector<Case> Cases = {
+        {"DejaVu Sans", "pango-dejavu-sans-16-columns.png"},
+        {"DejaVu Sans Mono", "pango-dejavu-sans-mono-16-columns.png"},
+    };
+    TempDir Dir;
+    for (const auto& C : Cases) {
+        const std::string Library = Dir.File(C.Page + ".jexocr");
+        const auto T = RunTool({"font", C.Family, "--size", "16", "--pairs", "-q", "-o", Library});
+        ASSERT_EQ(T.Status, 0) << T.Err;
+        const auto R = RunTool({"read", "-l", Library, PagePath(C.Page)});
+        ASSERT_EQ(R.Status, 0) << R.Err;
+        EXPECT_EQ(R.Out, Want) << C.Page;
+    }
+}
