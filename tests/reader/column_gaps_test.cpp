@@ -4,8 +4,6 @@
 // gaps among its letter gaps ("-s stopatthefirsterror").
 #include "Fixtures.h"
 
-#include <regex>
-
 using namespace jex::tooltest;
 
 namespace {
@@ -15,13 +13,22 @@ std::string PagePath(const std::string& Name)
     return std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/" + Name;
 }
 
+// The text with each run of spaces one space.
+std::string OneSpace(const std::string& Text)
+{
+    std::string Out;
+    for (const char C : Text)
+        if (C != ' ' || Out.empty() || Out.back() != ' ')
+            Out += C;
+    return Out;
+}
+
 } // namespace
 
 TEST(ColumnGaps, WordsBesideAColumnKeepTheirGaps)
 {
     // The reading has one space where the page has a column's blank.
-    const std::string Want =
-        std::regex_replace(ReadFileText(PagePath("pango-16-columns.txt")), std::regex(" +"), " ");
+    const std::string Want = OneSpace(ReadFileText(PagePath("pango-16-columns.txt")));
     struct Case {
         std::string Family, Page;
     };
