@@ -264,6 +264,8 @@ private:
     bool OpenFile(const std::string& FileName, uint16_t Mode, std::unique_ptr<rtl::TFileStream>& Stream);
     void CloseFile(std::unique_ptr<rtl::TFileStream>& Stream);
     void ReadSettingsAndGlyphs(rtl::TStream& Stream);
+    // Size bytes for a loaded glyph's pattern; Remaining: what the stream still holds, no less than Size.
+    uint8_t* PatternSpace(uint32_t Size, int64_t Remaining);
     bool IsInk(int32_t Column, int32_t Row) const;
     bool RowHasInk(int32_t Row, int32_t Left, int32_t Right) const;
     TGlyphLineRect& CurrentLine() const;
@@ -278,6 +280,11 @@ private:
     TjexGlyph FGlyphResize;
     std::unique_ptr<uint8_t[]> FGlyphResizeBlock;
     rtl::TList<GlyphEntry> FGlyphList;
+    // The patterns of loaded glyphs, many to a block: a library of thousands
+    // of glyphs otherwise took an allocation and a free for each.
+    std::vector<std::unique_ptr<uint8_t[]>> FPatternBlocks;
+    uint8_t* FPatternFree = nullptr; // the unused end of the last block
+    size_t FPatternRoom = 0;
     // Rebuilt on first use after the library changes; never null.
     std::unique_ptr<detail::LibraryIndex> FLibraryIndex;
     uint16_t FGlyphHeight = 0;

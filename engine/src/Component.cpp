@@ -71,6 +71,9 @@ void TjexOCR::ClearLines()
 void TjexOCR::ClearGlyphs()
 {
     FGlyphList.Clear(); // last first; each entry releases its pattern block
+    FPatternBlocks.clear(); // and the loaded glyphs' patterns go together
+    FPatternFree = nullptr;
+    FPatternRoom = 0;
     FLibraryIndex->Valid = false;
 }
 

@@ -3,6 +3,7 @@
 #include "Internal.h"
 #include "jexLibraryFileLayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace jex {
@@ -171,7 +172,11 @@ void TjexOCR::ReadSettingsAndGlyphs(rtl::TStream& Stream)
     const int32_t count = int32_t(rawCount);
 
     // The count is not trusted for any allocation: entries are read one at a
-    // time until the count is reached or the stream runs out.
+    // time until the count is reached or the stream runs out. The list is
+    // reserved for no more glyphs than the stream can still hold, each a
+    // record and at least one pattern byte.
+    const int64_t fits = Stream.Remaining() / int64_t(rec::RecordSize + 1);
+    FGlyphList.SetCapacity(size_t(std::clamp<int64_t>(std::min<int64_t>(count, fits), 0, MaxGlyphs)));
     for (int32_t i = 0; i < count; ++i) {
         uint8_t raw[rec::RecordSize];
         if (!r.Bytes(raw, sizeof raw))
@@ -197,15 +202,32 @@ void TjexOCR::ReadSettingsAndGlyphs(rtl::TStream& Stream)
         const uint32_t aspectBits = Get(raw, rec::Aspect);
         std::memcpy(&g.Aspect, &aspectBits, 4);
         // Every byte is read into it next.
-        entry->Block = std::make_unique_for_overwrite<uint8_t[]>(size);
-        if (!r.Bytes(entry->Block.get(), size))
+        g.Pattern = PatternSpace(size, Stream.Remaining());
+        if (!r.Bytes(g.Pattern, size))
             return;
-        g.Pattern = entry->Block.get();
         if (FGlyphList.Count() >= MaxGlyphs)
             return; // indices are 16 bits wide
         FGlyphList.Add(std::move(entry));
         FLibraryIndex->Valid = false;
     }
+}
+
+uint8_t* TjexOCR::PatternSpace(uint32_t Size, int64_t Remaining)
+{
+    if (Size > FPatternRoom) {
+        // A block holds as much of the rest of the stream as a megabyte
+        // does: a library's patterns come in a few blocks, and a long stream
+        // that ends in a foreign tail costs no more than that.
+        constexpr int64_t BlockBytes = int64_t(1) << 20;
+        const size_t Bytes = std::max<size_t>(Size, size_t(std::min(Remaining, BlockBytes)));
+        FPatternBlocks.push_back(std::make_unique_for_overwrite<uint8_t[]>(Bytes));
+        FPatternFree = FPatternBlocks.back().get();
+        FPatternRoom = Bytes;
+    }
+    uint8_t* const Pattern = FPatternFree;
+    FPatternFree += Size;
+    FPatternRoom -= Size;
+    return Pattern;
 }
 
 bool TjexOCR::OpenFile(const std::string& FileName, uint16_t Mode, std::unique_ptr<rtl::TFileStream>& Stream)

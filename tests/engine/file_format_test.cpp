@@ -501,6 +501,40 @@ TEST(LibraryFile, HostileCountsAndSizesLoadOnlyWhatIsThere)
     }
 }
 
+TEST(LibraryFile, PatternsOfEverySizeLoadIntactAndAnotherLibraryReplacesThem)
+{
+    // Loaded patterns share blocks of a megabyte: a pattern that does not fit
+    // the rest of a block, one larger than a block, and a second library
+    // loaded into the same component each come back byte for byte.
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> sizes;
+    };
+    const Case cases[] = {
+        {"many small ones over several blocks", std::vector<uint32_t>(700, 4099)},
+        {"one larger than a block between small ones", {64, (1u << 20) + 3, 64}},
+        {"one that fills a block exactly", {1u << 20, 5}},
+    };
+    TjexOCR ocr;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Header h;
+        h.count = int32_t(k.sizes.size());
+        FileBytes f = HeaderBytes(h);
+        for (size_t i = 0; i < k.sizes.size(); ++i) {
+            Entry e;
+            e.identifier = char16_t(u'a' + i % 26);
+            e.size = k.sizes[i];
+            for (uint32_t b = 0; b < e.size; ++b)
+                e.pattern.push_back(uint8_t((b + 7 * i) % 3));
+            AppendEntry(f, e);
+        }
+        Load(ocr, f.b);
+        ASSERT_EQ(ocr.NoGlyph(), k.sizes.size());
+        EXPECT_TRUE(Saved(ocr) == f.b);
+    }
+}
+
 TEST_F(Trained, FileVariantsReportOpenAndCreateFailures)
 {
     const std::string path = TempPath("lib.jexocr");
