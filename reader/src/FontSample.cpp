@@ -51,6 +51,14 @@ SampleEngine::SampleEngine(std::span<const uint8_t> Library)
         Characters[I] = Ocr->GetGlyph(I)->Identifier;
 }
 
+std::unique_ptr<TjexOCR> SampleEngine::Release()
+{
+    // Matching set each piece's colour over the library's own, and its image.
+    Ocr->SetImage(nullptr);
+    Ocr->SetGlyphColor(TjexGlyphColor(Cut.Color));
+    return std::move(Ocr);
+}
+
 SampleCut::SampleCut(const TjexImage& Image, const ReadOptions& Options, const CutSettings& Settings)
     : FImage(Image), FOptions(Options), FSettings(Settings)
 {
@@ -237,6 +245,16 @@ void FontSampler::End()
     FBestWholeEngine.reset();
     FRead.clear();
     FImage = nullptr;
+}
+
+std::unique_ptr<TjexOCR> FontSampler::TakeWhole(size_t Entry)
+{
+    if (!FBestWhole || FBestWhole->first != Entry || !FBestWholeEngine)
+        return nullptr;
+    std::unique_ptr<TjexOCR> Ocr = FBestWholeEngine->Release();
+    FBestWhole.reset();
+    FBestWholeEngine.reset();
+    return Ocr;
 }
 
 int FontSampler::Cuts() const

@@ -40,6 +40,9 @@ CutSettings CutSettingsOf(std::span<const uint8_t> Library);
 struct SampleEngine {
     // Library: checked bytes.
     explicit SampleEngine(std::span<const uint8_t> Library);
+    // The engine, its settings as loading left them, for a page reader of
+    // the same library to read with; none is left here.
+    std::unique_ptr<TjexOCR> Release();
     std::unique_ptr<TjexOCR> Ocr;
     CutSettings Cut;
     std::vector<char16_t> Characters; // of each glyph, taken once after loading
@@ -124,6 +127,10 @@ public:
     // otherwise the lines with the whole library), none when it read nothing;
     // above GiveUpAbove it may be a bound only. Text gets what it read.
     std::optional<double> Read(size_t Entry, int Round, double GiveUpAbove, std::u16string* Text);
+    // The engine of Entry's whole library, when it read the lines best and
+    // is still loaded, for the page's reader to read with rather than load
+    // the library again; its settings as loading left them. None otherwise.
+    std::unique_ptr<TjexOCR> TakeWhole(size_t Entry);
     // Lets go of the page: its cuts and whole libraries.
     void End();
 

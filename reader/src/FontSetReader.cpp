@@ -34,19 +34,20 @@ FontSetReader::FontSetReader(const FontSet& Set, const ReadOptions& Options)
 FontSetReader::~FontSetReader() = default;
 
 PageReader& FontSetReader::ReaderFor(size_t Entry, std::map<size_t, std::unique_ptr<PageReader>>& Readers,
-                                     const ReadOptions& Options)
+                                     const ReadOptions& Options, std::unique_ptr<TjexOCR> Loaded)
 {
     auto& R = Readers[Entry];
     if (!R) {
         const auto Bytes = &Readers == &FSampleReaders ? FSet.ProbeBytes(Entry) : FSet.Bytes(Entry);
         // Every character kept: the set's own bytes, shared rather than copied.
         if (FOptions.Chars.empty())
-            R = std::make_unique<PageReader>(Bytes, Options);
+            R = std::make_unique<PageReader>(Bytes, Options, std::move(Loaded));
         else
             R = std::make_unique<PageReader>(
-                LimitToChars(std::vector<uint8_t>(Bytes->begin(), Bytes->end()), FOptions.Chars,
-                             FSet.Entries()[Entry].Id),
-                Options);
+                std::make_shared<const std::vector<uint8_t>>(
+                    LimitToChars(std::vector<uint8_t>(Bytes->begin(), Bytes->end()), FOptions.Chars,
+                                 FSet.Entries()[Entry].Id)),
+                Options, std::move(Loaded));
     }
     return *R;
 }
@@ -147,13 +148,16 @@ PageResult FontSetReader::Read(const TjexImage& Image)
         Choice = FontChoice{FallbackFont(FSet, Near, FFamily), 1.0, 0.0, 0};
     }
     // What the samples held goes before the page's reader loads: readers
-    // of libraries that cut otherwise, but those pages were read with.
+    // of libraries that cut otherwise, but those pages were read with. The
+    // chosen library's engine, when its sample was read whole, stays: the
+    // page's reader takes it instead of loading the library once more.
+    std::unique_ptr<TjexOCR> Loaded = FSampler.TakeWhole(Choice->Entry);
     FSampler.End();
     FChosen.insert(Choice->Entry);
     std::erase_if(FReaders, [&](const auto& R) { return !FChosen.contains(R.first); });
     if (auto ByRegion = ReadByRegion(Image, Prepared, *Choice))
         return std::move(*ByRegion);
-    FLast = &ReaderFor(Choice->Entry, FReaders, FPageOptions);
+    FLast = &ReaderFor(Choice->Entry, FReaders, FPageOptions, std::move(Loaded));
     PageResult Result = FLast->Read(Image, std::move(Prepared));
     const FontEntry& E = FSet.Entries()[Choice->Entry];
     Result.Font = FontUsed{E.Family, E.Sizes, Choice->Confidence, Choice->Error};

@@ -33,8 +33,10 @@ public:
     }
 
 private:
+    // Loaded: an engine that holds the entry's library already, taken by a
+    // reader made here.
     PageReader& ReaderFor(size_t Entry, std::map<size_t, std::unique_ptr<PageReader>>& Readers,
-                          const ReadOptions& Options);
+                          const ReadOptions& Options, std::unique_ptr<TjexOCR> Loaded = nullptr);
     // Whole: with the entry's whole library rather than its probe; Text,
     // when given, gets what the sample read.
     std::vector<float> ReadSample(size_t Entry, const TjexImage& Image, const RowBand& Rows, bool Whole,

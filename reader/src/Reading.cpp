@@ -211,7 +211,8 @@ PageReader::PageReader(std::vector<uint8_t> Library, const ReadOptions& Options)
 {
 }
 
-PageReader::PageReader(std::shared_ptr<const std::vector<uint8_t>> Library, const ReadOptions& Options)
+PageReader::PageReader(std::shared_ptr<const std::vector<uint8_t>> Library, const ReadOptions& Options,
+                       std::unique_ptr<TjexOCR> Loaded)
     : FLibrary(Library ? std::move(Library) : std::make_shared<const std::vector<uint8_t>>()), FOptions(Options),
       FOcr(std::make_unique<TjexOCR>())
 {
@@ -233,7 +234,10 @@ PageReader::PageReader(std::shared_ptr<const std::vector<uint8_t>> Library, cons
     // 'l', unless --chars left it out.
     const bool IWanted = Options.Chars.empty() || Options.Chars.find('I') != std::string::npos;
     FCapitalIsBar = Capitals && SmallL && !CapitalI && IWanted;
-    LoadLibrary(*FOcr, *FLibrary);
+    if (Loaded)
+        FOcr = std::move(Loaded);
+    else
+        LoadLibrary(*FOcr, *FLibrary);
     FFreshlyLoaded = true;
     FPlaces = std::make_unique<SizeAndPlace>(FLibrary, Layout);
     // An 'I' and an 'l' whose places do not tell them apart, unless --chars

@@ -107,7 +107,10 @@ public:
     PageReader(std::vector<uint8_t> Library, const ReadOptions& Options);
     // The same bytes shared with the caller and other readers, not copied:
     // a large library would otherwise be first touched once per reader.
-    PageReader(std::shared_ptr<const std::vector<uint8_t>> Library, const ReadOptions& Options);
+    // Loaded, when given, holds Library as loading leaves it and is read
+    // with instead of loading it again.
+    PageReader(std::shared_ptr<const std::vector<uint8_t>> Library, const ReadOptions& Options,
+               std::unique_ptr<TjexOCR> Loaded = nullptr);
     ~PageReader();
     PageResult Read(const TjexImage& Image);
     // Reads Image as PreparePage prepared it for these options (Region,

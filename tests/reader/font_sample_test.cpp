@@ -117,6 +117,60 @@ TEST(FontSample, CutOnceReadsAsEachLibrarysOwnReader)
     }
 }
 
+TEST(FontSample, AReaderGivenTheEngineASampleMatchedWithReadsAsOneThatLoadsTheLibrary)
+{
+    // The font set's page reader takes the chosen library's engine from its
+    // sample rather than load it again: whatever the matching left in it (the
+    // pieces' colour and image) must not change a glyph of the page.
+    const std::string Root = std::string(JEX_SOURCE_DIR) + "/";
+    struct Case {
+        std::string Page;
+        std::string Threshold;
+        bool WhiteOnBlack;
+    };
+    const std::vector<Case> Cases = {
+        {"examples/paragraph.png", "", false},
+        {"examples/receipt-inverse.png", "", true},
+        {"examples/paragraph.png", "128", false},
+        {"tests/reader/scans/groff-nimbus-sans-20-scan.png", "", false},
+    };
+    const auto Library = std::make_shared<const std::vector<uint8_t>>(BuiltinLibrary());
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Page);
+        const auto Image = jex::io::LoadImageFile(Root + C.Page);
+        ReadOptions Page;
+        Page.Library = "sample";
+        Page.Threshold = C.Threshold;
+        Page.WhiteOnBlack = C.WhiteOnBlack;
+        Page.Scale = 1;
+        ReadOptions Sample = Page;
+        Sample.NoCut = true;
+        Sample.Spaces = "engine";
+        const auto Rows = SampleRows(TextRowBands(*Image), 3);
+        ASSERT_TRUE(Rows);
+        Sample.Region = SampleRegion(*Image, *Rows);
+        SampleEngine Engine(*Library);
+        {
+            const SampleCut Cut(*Image, Sample, Engine.Cut);
+            ASSERT_TRUE(Cut.Match(Engine, std::numeric_limits<double>::infinity()));
+        }
+        PageReader Given(Library, Page, Engine.Release());
+        PageReader Loads(Library, Page);
+        const PageResult Want = Loads.Read(*Image);
+        const PageResult Got = Given.Read(*Image);
+        ASSERT_EQ(Got.Lines.size(), Want.Lines.size());
+        ASSERT_FALSE(Want.Lines.empty());
+        for (size_t L = 0; L < Want.Lines.size(); ++L) {
+            EXPECT_TRUE(Got.Lines[L].Text == Want.Lines[L].Text) << "line " << L;
+            ASSERT_EQ(Got.Lines[L].Glyphs.size(), Want.Lines[L].Glyphs.size()) << "line " << L;
+            for (size_t G = 0; G < Want.Lines[L].Glyphs.size(); ++G) {
+                EXPECT_EQ(Got.Lines[L].Glyphs[G].GlyphIndex, Want.Lines[L].Glyphs[G].GlyphIndex);
+                EXPECT_EQ(Got.Lines[L].Glyphs[G].Error, Want.Lines[L].Glyphs[G].Error);
+            }
+        }
+    }
+}
+
 TEST(FontSample, AChoiceThatStopsEarlyChoosesAsOneThatReadsAll)
 {
     // Candidates' errors drawn at random, often close (sibling faces, size
