@@ -17,6 +17,14 @@ namespace jex::reader {
 namespace {
 
 constexpr int32_t StripWidth = 32;
+// Bands more than this many times thicker than the other way's, the widest
+// of them more than UnevenRuns times the typical one, are runs of a
+// monospaced font's cells, not lines: a line of text is 1.2 to 2.4 of its
+// cells wide (capitals alone to ascender and descender, close set to wide),
+// and its lines differ by their ascenders and descenders, a third at most.
+// A page of FreeMono 16 px set 1 to 3 px close shows runs of 51 to 248
+// columns, typically 69, beside lines of 13 rows.
+constexpr size_t CellRunShare = 3, UnevenRuns = 2;
 
 double Radians(double Degrees)
 {
@@ -130,6 +138,15 @@ size_t LinesAcross(const std::vector<uint32_t>& P, size_t Length)
     const size_t Low = Widths[Widths.size() / 4], High = Widths[Widths.size() * 3 / 4];
     const size_t Typical = Widths[Widths.size() / 2];
     return Low > 0 && double(High) <= 1.5 * double(Low) && Length >= 8 * Typical ? Typical : 0;
+}
+
+// The widest band of a profile.
+size_t WidestBand(const std::vector<uint32_t>& P)
+{
+    size_t Widest = 0;
+    for (const auto& [A, E] : Bands(P))
+        Widest = std::max(Widest, E - A);
+    return Widest;
 }
 
 } // namespace
@@ -288,9 +305,22 @@ bool LiesSideways(const InkProfiles& Ink)
     const auto& Columns = Ink.Columns;
     // A single line on its side shows no lines either way and stays as it is.
     // Monospaced text shows its letter cells as lines the other way; a line
-    // is thicker than a cell is wide.
+    // is thicker than a cell is wide. Set close, its letters touch, and the
+    // columns show runs of cells, blank only where every line has a space:
+    // bands many times thicker than the lines the rows show, and of widths
+    // as uneven as the spaces fall, where lines differ only by their
+    // ascenders and descenders. The lines then run along the rows; and on a
+    // page on its side, the other way.
     const size_t Across = LinesAcross(Columns, SpanOf(Rows)), Along = LinesAcross(Rows, SpanOf(Columns));
-    return Across > 0 && (Along == 0 || 3 * Across >= 4 * Along);
+    if (Across == 0)
+        return false;
+    if (Along == 0)
+        return true;
+    if (Across > CellRunShare * Along && WidestBand(Columns) > UnevenRuns * Across)
+        return false;
+    if (Along > CellRunShare * Across && WidestBand(Rows) > UnevenRuns * Along)
+        return true;
+    return 3 * Across >= 4 * Along;
 }
 
 bool LiesSideways(const GreyImage& Page, const InkProfiles& Ink, uint8_t Level, uint8_t Ground)

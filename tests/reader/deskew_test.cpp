@@ -143,6 +143,23 @@ TEST(Deskew, PagesOnTheirSideOrUpsideDownAreFound)
     EXPECT_FALSE(LiesSideways(Cells, 128));
     EXPECT_TRUE(LiesSideways(TurnQuarters(Cells, 1), 128));
     EXPECT_TRUE(LiesSideways(TurnQuarters(Cells, 3), 128));
+    // Set close, a monospaced font's letters touch and its columns show runs
+    // of cells, blank only where every line has a space, as unevenly as the
+    // spaces fall: many times thicker than a line, and no lines. Runs of 7,
+    // 10, 10, 12 and 35 cells of 7 columns, on 26 lines.
+    GreyImage Close(600, 620, 255);
+    for (int L = 0; L < 26; ++L) {
+        int32_t X = 20;
+        for (const int Run : {7, 10, 10, 12, 35}) {
+            for (int I = 0; I < Run; ++I, X += 7)
+                Fill(Close, X, 20 + L * 22 + (I % 2 ? 4 : 0), X + 7, 32 + L * 22 + (I % 3 ? 0 : 3), 0);
+            X += 7; // a space on every line
+        }
+    }
+    for (const int Quarters : {0, 1, 2, 3}) {
+        const GreyImage Page = TurnQuarters(Close, Quarters);
+        EXPECT_EQ(LiesSideways(Page, 128), Quarters % 2 == 1) << "close cells " << Quarters;
+    }
     // Taking a small turn into account keeps what the rows and columns tell
     // of level pages: cells level stay, cells on their side turn.
     for (const int Quarters : {0, 1, 2, 3}) {
