@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using namespace jex::reader;
@@ -13,17 +15,45 @@ using jex::tooltest::RunProgram;
 
 const std::string Pages = std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/";
 
-jex::tooltest::RunResult ReadWithTheSet(std::vector<std::string> Args)
+// The families of the font set the build trained that the pages are set in
+// and one more to choose from, in a folder of their own: the full set holds
+// metric twins of them, whose choice the test would follow otherwise.
+class SetOfThree {
+public:
+    SetOfThree()
+    {
+        namespace fs = std::filesystem;
+        const fs::path Built = fs::path(jex::tooltest::JexOcr).parent_path() / ".." / "share" / "jexocr" / "fonts";
+        std::error_code Ec;
+        for (const auto& Entry : fs::directory_iterator(Built, Ec)) {
+            const std::string Name = Entry.path().filename().string();
+            if (Name.starts_with("dejavu-sans-") || Name.starts_with("liberation-serif-")) {
+                fs::create_symlink(fs::absolute(Entry.path()), FDir.Path() / Name, Ec);
+                Found = Found || Name.ends_with(".font");
+            }
+        }
+    }
+    std::string Folder() const { return FDir.Path().string(); }
+    bool Found = false;
+
+private:
+    jex::tooltest::TempDir FDir;
+};
+
+jex::tooltest::RunResult ReadWithTheSet(const SetOfThree& Set, std::vector<std::string> Args)
 {
-    Args.insert(Args.begin(), {"-u", "JEXOCR_FONT_PATH", jex::tooltest::JexOcr, "read"});
+    Args.insert(Args.begin(), {"JEXOCR_FONT_PATH=" + Set.Folder(), jex::tooltest::JexOcr, "read"});
     return RunProgram("/usr/bin/env", Args);
 }
 
-// The font set the build trained: a block of DejaVu Sans Mono on a grey
-// ground above Liberation Serif text, which one library for the page read
-// as "ins1a11" and "bui1d7app", or as "insLa!!ed in Lhe Co!der".
+// A block of DejaVu Sans Mono on a grey ground above Liberation Serif text,
+// which one library for the page read as "ins1a11" and "bui1d7app", or as
+// "insLa!!ed in Lhe Co!der".
 TEST(BlockFonts, EachRegionIsReadWithTheFontThatFitsIt)
 {
+    const SetOfThree Set;
+    if (!Set.Found)
+        GTEST_SKIP() << "the build trained no font set";
     struct Case {
         std::string Page;
         std::vector<std::string> BlockFamilies; // none: one library for the page
@@ -35,10 +65,10 @@ TEST(BlockFonts, EachRegionIsReadWithTheFontThatFitsIt)
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Page);
         const std::string Png = Pages + C.Page + ".png";
-        const auto Text = ReadWithTheSet({"--verbose", Png});
+        const auto Text = ReadWithTheSet(Set, {"--verbose", Png});
         ASSERT_EQ(Text.Status, 0) << Text.Err;
         EXPECT_EQ(Text.Out, jex::tooltest::ReadFileText(Pages + C.Page + ".txt"));
-        const auto Json = ReadWithTheSet({"-f", "json", Png});
+        const auto Json = ReadWithTheSet(Set, {"-f", "json", Png});
         ASSERT_EQ(Json.Status, 0) << Json.Err;
         const size_t Blocks = Json.Out.find("\"blocks\":[");
         EXPECT_EQ(Blocks == std::string::npos, C.BlockFamilies.empty()) << Json.Out.substr(0, 400);
@@ -56,7 +86,7 @@ TEST(BlockFonts, EachRegionIsReadWithTheFontThatFitsIt)
     // Either family for the whole page reads the other block wrong.
     const std::string Mixed = Pages + "imagemagick-two-blocks-mono-serif";
     for (const std::string Family : {"DejaVu Sans Mono", "Liberation Serif"}) {
-        const auto Forced = ReadWithTheSet({"--font", Family, Mixed + ".png"});
+        const auto Forced = ReadWithTheSet(Set, {"--font", Family, Mixed + ".png"});
         ASSERT_EQ(Forced.Status, 0) << Forced.Err;
         EXPECT_NE(Forced.Out, jex::tooltest::ReadFileText(Mixed + ".txt")) << Family;
     }
