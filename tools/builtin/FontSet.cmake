@@ -34,7 +34,7 @@ set(JEX_FONT_FAMILIES
   "Liberation Sans" "Liberation Serif" "Liberation Mono"
   "Nimbus Sans" "Nimbus Roman" "Nimbus Mono PS"
   "DejaVu Sans" "DejaVu Serif" "DejaVu Sans Mono"
-  "Noto Sans" "Noto Serif" "Noto Sans Mono"
+  "Noto Sans" "Noto Serif" "Noto Sans Mono" "Noto Mono"
   "FreeSans" "FreeSerif" "FreeMono"
   CACHE STRING "Outline families of the font set")
 
