@@ -1,16 +1,14 @@
-// Text rendering with FreeType and font lookup with fontconfig; UTF-8 helpers
-// for the font and render commands.
+// Text rendering with FreeType and font lookup with fontconfig, both loaded
+// on first use (FontLibraries.h); UTF-8 helpers for the font and render
+// commands.
 #include "FontRender.h"
+
+#include "FontLibraries.h"
 
 #include "rtl/Utf.h"
 
 #include "ReaderError.h"
 #include "jexImageIO.h"
-
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <array>
@@ -78,10 +76,10 @@ bool LooksLikeFileName(const std::string& Name)
 }
 
 struct FcPatternDeleter {
-    void operator()(FcPattern* P) const { FcPatternDestroy(P); }
+    void operator()(FcPattern* P) const { LoadedFontconfig().PatternDestroy(P); }
 };
 struct FcConfigDeleter {
-    void operator()(FcConfig* C) const { FcConfigDestroy(C); }
+    void operator()(FcConfig* C) const { LoadedFontconfig().ConfigDestroy(C); }
 };
 using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 
@@ -102,21 +100,22 @@ std::string ResolveFontFile(const std::string& FontSpec)
         throw io::FileError(FontSpec + ": no such font file");
 
     // A family name such as "DejaVu Sans" or "DejaVu Sans:bold".
-    std::unique_ptr<FcConfig, FcConfigDeleter> Config(FcInitLoadConfigAndFonts());
+    const Fontconfig& Fc = LoadedFontconfig();
+    std::unique_ptr<FcConfig, FcConfigDeleter> Config(Fc.InitLoadConfigAndFonts());
     if (!Config)
         throw io::FileError(FontSpec + ": no such font file, and fontconfig is not available to look it up");
-    FcPatternPtr Pattern(FcNameParse(reinterpret_cast<const FcChar8*>(FontSpec.c_str())));
+    FcPatternPtr Pattern(Fc.NameParse(reinterpret_cast<const FcChar8*>(FontSpec.c_str())));
     if (!Pattern)
         throw io::FileError(FontSpec + ": not a font file nor a font name");
     FcChar8* Wanted = nullptr;
-    if (FcPatternGetString(Pattern.get(), FC_FAMILY, 0, &Wanted) != FcResultMatch || !Wanted)
+    if (Fc.PatternGetString(Pattern.get(), FC_FAMILY, 0, &Wanted) != FcResultMatch || !Wanted)
         throw io::FileError(FontSpec + ": not a font file nor a font family name");
     const std::string WantedFamily = reinterpret_cast<const char*>(Wanted);
 
-    FcConfigSubstitute(Config.get(), Pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(Pattern.get());
+    Fc.ConfigSubstitute(Config.get(), Pattern.get(), FcMatchPattern);
+    Fc.DefaultSubstitute(Pattern.get());
     FcResult Result = FcResultNoMatch;
-    FcPatternPtr Match(FcFontMatch(Config.get(), Pattern.get(), &Result));
+    FcPatternPtr Match(Fc.FontMatch(Config.get(), Pattern.get(), &Result));
     if (!Match)
         throw io::FileError(FontSpec + ": no such font file, and no installed font has that name");
 
@@ -125,7 +124,7 @@ std::string ResolveFontFile(const std::string& FontSpec)
     bool Same = false;
     std::string Closest;
     FcChar8* Family = nullptr;
-    for (int I = 0; FcPatternGetString(Match.get(), FC_FAMILY, I, &Family) == FcResultMatch; ++I) {
+    for (int I = 0; Fc.PatternGetString(Match.get(), FC_FAMILY, I, &Family) == FcResultMatch; ++I) {
         const std::string Name = reinterpret_cast<const char*>(Family);
         if (I == 0)
             Closest = Name;
@@ -133,7 +132,7 @@ std::string ResolveFontFile(const std::string& FontSpec)
             Same = true;
     }
     FcChar8* File = nullptr;
-    if (!Same || FcPatternGetString(Match.get(), FC_FILE, 0, &File) != FcResultMatch || !File)
+    if (!Same || Fc.PatternGetString(Match.get(), FC_FILE, 0, &File) != FcResultMatch || !File)
         throw io::FileError(FontSpec + ": no such font file, and no installed font family is called \"" +
                         WantedFamily + "\"" + (Closest.empty() ? "" : " (closest: \"" + Closest + "\")"));
     return reinterpret_cast<const char*>(File);
@@ -142,15 +141,16 @@ std::string ResolveFontFile(const std::string& FontSpec)
 // ---- FreeType --------------------------------------------------------------
 
 struct FontRenderer::Impl {
+    const FreeType& Ft = LoadedFreeType();
     FT_Library Library = nullptr;
     FT_Face Face = nullptr;
 
     ~Impl()
     {
         if (Face)
-            FT_Done_Face(Face);
+            Ft.DoneFace(Face);
         if (Library)
-            FT_Done_FreeType(Library);
+            Ft.DoneFreeType(Library);
     }
 };
 
@@ -236,13 +236,13 @@ FontRenderer::FontRenderer(const std::string& FontSpec, int PixelSize)
         throw OptionError("the pixel size must be from " + std::to_string(MinPixelSize) + " to " +
                          std::to_string(MaxPixelSize) + ", not " + std::to_string(PixelSize));
     FFontFile = ResolveFontFile(FontSpec);
-    if (FT_Init_FreeType(&FImpl->Library) != 0)
+    if (FImpl->Ft.InitFreeType(&FImpl->Library) != 0)
         throw io::FileError("FreeType could not be initialised");
-    if (FT_New_Face(FImpl->Library, FFontFile.c_str(), 0, &FImpl->Face) != 0) {
+    if (FImpl->Ft.NewFace(FImpl->Library, FFontFile.c_str(), 0, &FImpl->Face) != 0) {
         FImpl->Face = nullptr;
         throw io::FileError(FFontFile + ": not a font file FreeType can read");
     }
-    if (FT_Set_Pixel_Sizes(FImpl->Face, 0, FT_UInt(PixelSize)) != 0)
+    if (FImpl->Ft.SetPixelSizes(FImpl->Face, 0, FT_UInt(PixelSize)) != 0)
         throw io::FileError(FFontFile + ": the font cannot be drawn at " + std::to_string(PixelSize) + " pixels");
 }
 
@@ -269,7 +269,7 @@ bool FontRenderer::CanRender(char32_t C) const
         return true;
     if (C < 0x20 || (C >= 0x7F && C < 0xA0))
         return false;
-    return FT_Get_Char_Index(FImpl->Face, FT_ULong(C)) != 0;
+    return FImpl->Ft.GetCharIndex(FImpl->Face, FT_ULong(C)) != 0;
 }
 
 RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& Style) const
@@ -294,19 +294,19 @@ RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& S
         FT_Int32 Flags = LoadFlags(Style.Hint);
         if (Reshaped)
             Flags |= FT_LOAD_NO_BITMAP; // embedded bitmaps cannot be shifted or widened
-        if (FT_Load_Glyph(Face, Index, Flags) != 0)
+        if (FImpl->Ft.LoadGlyph(Face, Index, Flags) != 0)
             throw io::FileError(FFontFile + ": glyph " + std::to_string(Index) + " cannot be loaded");
         if (Face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
             FT_Outline& Outline = Face->glyph->outline;
             if (Embolden != 0)
-                FT_Outline_EmboldenXY(&Outline, Embolden, Embolden);
+                FImpl->Ft.OutlineEmboldenXY(&Outline, Embolden, Embolden);
             // After hinting: the grid-fitted outline lands off the grid, as
             // on a page whose pen or baseline falls between pixels.
             if (Shift != 0 || ShiftY != 0)
-                FT_Outline_Translate(&Outline, Shift, -ShiftY);
+                FImpl->Ft.OutlineTranslate(&Outline, Shift, -ShiftY);
         }
         if (Face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
-            FT_Render_Glyph(Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+            FImpl->Ft.RenderGlyph(Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
             throw io::FileError(FFontFile + ": glyph " + std::to_string(Index) + " cannot be drawn");
         GlyphBitmap G = CopyBitmap(Face->glyph);
         if (!Plain)
@@ -325,7 +325,7 @@ RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& S
     int64_t MinX = 0, MaxX = 1, MinY = 0, MaxY = 1;
 
     FT_Pos SpaceAdvance = FT_Pos(FPixelSize) * 64 / 3;
-    if (const FT_UInt Space = FT_Get_Char_Index(Face, ' '))
+    if (const FT_UInt Space = FImpl->Ft.GetCharIndex(Face, ' '))
         SpaceAdvance = Glyph(Space).Advance;
     const FT_Pos TabStop = std::max<FT_Pos>(64, SpaceAdvance * 8);
 
@@ -363,12 +363,12 @@ RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& S
         }
         if (C < 0x20 || (C >= 0x7F && C < 0xA0))
             throw io::FileError("control character " + DescribeChar(C) + " cannot be rendered");
-        const FT_UInt Index = FT_Get_Char_Index(Face, FT_ULong(C));
+        const FT_UInt Index = FImpl->Ft.GetCharIndex(Face, FT_ULong(C));
         if (Index == 0 && C != U' ')
             throw io::FileError(FFontFile + ": the font has no glyph for " + DescribeChar(C));
         if (Index != 0 && Previous != 0 && FT_HAS_KERNING(Face)) {
             FT_Vector Kern{0, 0};
-            if (FT_Get_Kerning(Face, Previous, Index, FT_KERNING_DEFAULT, &Kern) == 0)
+            if (FImpl->Ft.GetKerning(Face, Previous, Index, FT_KERNING_DEFAULT, &Kern) == 0)
                 Pen += Kern.x;
         }
         R.PenLeft = int(Pen >> 6);

@@ -1,7 +1,8 @@
-// The image libraries only some files need are loaded when such a file is
-// read: a PNG or a PGM read maps no libtiff (nor the compression libraries
-// it pulls in), a TIFF read loads it and reads as the PNG does. The dynamic
-// loader says what it maps when LD_DEBUG asks it to.
+// The libraries only some runs need are loaded when such a run needs them: a
+// PNG or a PGM read maps no libtiff (nor the compression libraries it pulls
+// in), a TIFF read loads it and reads as the PNG does; reading with a glyph
+// library maps neither FreeType nor fontconfig, drawing a font loads both.
+// The dynamic loader says what it maps when LD_DEBUG asks it to.
 #include "Fixtures.h"
 
 #include <cstdlib>
@@ -19,6 +20,7 @@ protected:
 struct Traced {
     RunResult Run;
     bool Tiff = false;
+    bool Maps(const std::string& Soname) const { return Run.Err.find("file=" + Soname) != std::string::npos; }
 };
 
 Traced ReadTracing(const std::vector<std::string>& Args)
@@ -50,5 +52,28 @@ TEST_F(LazyLibraries, TiffIsLoadedOnlyForATiff)
         EXPECT_EQ(T.Run.Status, 0);
         EXPECT_EQ(T.Run.Out, Expected);
         EXPECT_EQ(T.Tiff, C.Tiff);
+    }
+}
+
+TEST_F(LazyLibraries, FontLibrariesAreLoadedOnlyToDrawAFont)
+{
+    const std::string Png = Dir->File("fonts.png");
+    WritePage(Page, Png);
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        bool Drawn;
+    } Cases[] = {
+        {"read", {"read", "-l", Library, Png}, false},
+        {"read hocr", {"read", "-j", "1", "-l", Library, "-f", "hocr", Png}, false},
+        {"font", {"font", "DejaVu Sans", "--size", "16", "--chars", "ab", "-o", Dir->File("ab.lib")}, true},
+        {"render", {"render", "DejaVu Sans", "--size", "16", "--text", "ab", "-o", Dir->File("ab.png")}, true},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const Traced T = ReadTracing(C.Args);
+        ASSERT_EQ(T.Run.Status, 0) << T.Run.Err.substr(T.Run.Err.size() - std::min<size_t>(T.Run.Err.size(), 2000));
+        EXPECT_EQ(T.Maps("libfreetype.so"), C.Drawn);
+        EXPECT_EQ(T.Maps("libfontconfig.so"), C.Drawn);
     }
 }

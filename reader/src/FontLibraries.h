@@ -1,0 +1,53 @@
+// FreeType and fontconfig loaded at run time, for drawing fonts: the
+// functions used, typed from their headers and looked up once with dlsym, so
+// that reading a page with a glyph library maps neither (nor expat and the
+// brotli libraries they pull in).
+#pragma once
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <initializer_list>
+#include <string>
+
+namespace jex::reader {
+
+struct FreeType {
+    decltype(&FT_Init_FreeType) InitFreeType = nullptr;
+    decltype(&FT_Done_FreeType) DoneFreeType = nullptr;
+    decltype(&FT_New_Face) NewFace = nullptr;
+    decltype(&FT_Done_Face) DoneFace = nullptr;
+    decltype(&FT_Set_Pixel_Sizes) SetPixelSizes = nullptr;
+    decltype(&FT_Get_Char_Index) GetCharIndex = nullptr;
+    decltype(&FT_Get_Kerning) GetKerning = nullptr;
+    decltype(&FT_Load_Glyph) LoadGlyph = nullptr;
+    decltype(&FT_Render_Glyph) RenderGlyph = nullptr;
+    decltype(&FT_Outline_EmboldenXY) OutlineEmboldenXY = nullptr;
+    decltype(&FT_Outline_Translate) OutlineTranslate = nullptr;
+};
+
+struct Fontconfig {
+    decltype(&FcInitLoadConfigAndFonts) InitLoadConfigAndFonts = nullptr;
+    decltype(&FcConfigDestroy) ConfigDestroy = nullptr;
+    decltype(&FcNameParse) NameParse = nullptr;
+    decltype(&FcPatternDestroy) PatternDestroy = nullptr;
+    decltype(&FcPatternGetString) PatternGetString = nullptr;
+    decltype(&FcConfigSubstitute) ConfigSubstitute = nullptr;
+    decltype(&FcDefaultSubstitute) DefaultSubstitute = nullptr;
+    decltype(&FcFontMatch) FontMatch = nullptr;
+};
+
+// Fill the table from the first of the shared libraries Names that loads
+// with every function; the empty string then, else why none did (the table
+// left empty).
+std::string OpenFreeType(std::initializer_list<const char*> Names, FreeType& T);
+std::string OpenFontconfig(std::initializer_list<const char*> Names, Fontconfig& T);
+
+// The process's libraries under the names Debian ships them, loaded on first
+// use; a FileError saying what is missing when one cannot be.
+const FreeType& LoadedFreeType();
+const Fontconfig& LoadedFontconfig();
+
+} // namespace jex::reader
