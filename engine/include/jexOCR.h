@@ -125,6 +125,10 @@ public:
     void Clear();
     void ClearLines();
     void ClearGlyphs();
+    // Lines and strings emptied and the working pattern rebuilt, as loading
+    // a library leaves them; the library, its search order and the settings
+    // stay. Reading the next image with the same library needs no load.
+    void ClearText();
 
     // Published properties.
     bool AddSpaces() const { return FAddSpaces; }
@@ -218,6 +222,9 @@ public:
     // afresh after each change of the library and after each GetGlyph: write
     // a record only between GetGlyph and the next comparison.
     PjexGlyph GetGlyph(uint16_t Index) const;
+    // The character of glyph Index (0 when there is none), read without
+    // dropping the search order as GetGlyph does.
+    char16_t GlyphIdentifier(uint16_t Index) const;
 
     // Text reading: one string per text line, appended to the results.
     void ReadText();

@@ -63,6 +63,13 @@ void TjexOCR::Clear()
     SetGlyphResize();
 }
 
+void TjexOCR::ClearText()
+{
+    ClearLines();
+    FStringList.Clear();
+    SetGlyphResize();
+}
+
 void TjexOCR::ClearLines()
 {
     FLinesList.Clear(); // last first; each entry releases its marker block

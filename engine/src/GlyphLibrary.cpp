@@ -59,4 +59,9 @@ PjexGlyph TjexOCR::GetGlyph(uint16_t Index) const
     return &FGlyphList.Items(Index).Record;
 }
 
+char16_t TjexOCR::GlyphIdentifier(uint16_t Index) const
+{
+    return Index < FGlyphList.Count() ? FGlyphList.Items(Index).Record.Identifier : u'\0';
+}
+
 } // namespace jex

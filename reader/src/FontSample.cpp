@@ -44,11 +44,9 @@ SampleEngine::SampleEngine(std::span<const uint8_t> Library)
     : Ocr(std::make_unique<TjexOCR>()), Cut(CutSettingsOf(Library))
 {
     LoadLibrary(*Ocr, Library);
-    // Taken before matching: every GetGlyph counts as a change to the
-    // library, which the next match would index again.
     Characters.resize(Ocr->NoGlyph());
     for (uint16_t I = 0; I < Ocr->NoGlyph(); ++I)
-        Characters[I] = Ocr->GetGlyph(I)->Identifier;
+        Characters[I] = Ocr->GlyphIdentifier(I);
 }
 
 std::unique_ptr<TjexOCR> SampleEngine::Release()

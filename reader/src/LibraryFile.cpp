@@ -201,6 +201,44 @@ void LoadLibrary(TjexOCR& Ocr, std::span<const uint8_t> Data)
     Ocr.LoadFromStream(&Stream);
 }
 
+namespace {
+
+// Each setting a library file holds: the engine's getter and setter, and its
+// place in LibrarySettings.
+template <typename Do>
+void EachSetting(Do&& D)
+{
+    using S = LibrarySettings;
+    D(&TjexOCR::MatchMethod, &TjexOCR::SetMatchMethod, &S::MatchMethod);
+    D(&TjexOCR::GlyphHeight, &TjexOCR::SetGlyphHeight, &S::GlyphHeight);
+    D(&TjexOCR::GlyphWidth, &TjexOCR::SetGlyphWidth, &S::GlyphWidth);
+    D(&TjexOCR::GlyphColor, &TjexOCR::SetGlyphColor, &S::GlyphColor);
+    D(&TjexOCR::CutLargeGlyphs, &TjexOCR::SetBreakCost, &S::BreakCost);
+    D(&TjexOCR::UseAspectRatio, &TjexOCR::SetUseAspect, &S::UseAspect);
+    D(&TjexOCR::GlyphMinHeight, &TjexOCR::SetGlyphMinHeight, &S::GlyphMinHeight);
+    D(&TjexOCR::GlyphMinWidth, &TjexOCR::SetGlyphMinWidth, &S::GlyphMinWidth);
+    D(&TjexOCR::GlyphMaxHeight, &TjexOCR::SetGlyphMaxHeight, &S::GlyphMaxHeight);
+    D(&TjexOCR::GlyphMaxWidth, &TjexOCR::SetGlyphMaxWidth, &S::GlyphMaxWidth);
+    D(&TjexOCR::ThresholdMethod, &TjexOCR::SetThreshold, &S::Threshold);
+    D(&TjexOCR::ThresholdLevel, &TjexOCR::SetThresholdLevel, &S::ThresholdLevel);
+}
+
+} // namespace
+
+LibrarySettings SettingsOf(const TjexOCR& Ocr)
+{
+    LibrarySettings Settings;
+    EachSetting([&](auto Get, auto, auto Field) { Settings.*Field = (Ocr.*Get)(); });
+    return Settings;
+}
+
+void ReturnToLoaded(TjexOCR& Ocr, const LibrarySettings& Settings)
+{
+    Ocr.SetImage(nullptr);
+    EachSetting([&](auto, auto Set, auto Field) { (Ocr.*Set)(Settings.*Field); });
+    Ocr.ClearText();
+}
+
 std::vector<uint8_t> KeepGlyphs(std::span<const uint8_t> Data, const std::function<bool(const LibraryEntry&)>& Keep)
 {
     const auto Layout = ParseLibrary(Data, "library");

@@ -58,6 +58,24 @@ std::vector<uint8_t> ReadLibrary(const std::string& Path, const io::InputLimit& 
 // Replaces Ocr's library and settings with those of the checked bytes Data.
 void LoadLibrary(TjexOCR& Ocr, std::span<const uint8_t> Data);
 
+// The settings a library file holds, as an engine has them.
+struct LibrarySettings {
+    TjexGlyphMatch MatchMethod = OMM_FEATUREPIXELS;
+    uint16_t GlyphHeight = 0, GlyphWidth = 0;
+    TjexGlyphColor GlyphColor = GC_BLACK_ON_WHITE;
+    bool BreakCost = false, UseAspect = false;
+    uint16_t GlyphMinHeight = 0, GlyphMinWidth = 0, GlyphMaxHeight = 0, GlyphMaxWidth = 0;
+    TjexThreshold Threshold = TH_OTSU;
+    uint16_t ThresholdLevel = 0;
+};
+LibrarySettings SettingsOf(const TjexOCR& Ocr);
+
+// Puts Ocr back as loading its library left it, given SettingsOf it then:
+// reading changes its settings, image and text but never its glyphs, so this
+// does what loading the library again would, without reading and indexing
+// the glyphs again.
+void ReturnToLoaded(TjexOCR& Ocr, const LibrarySettings& Settings);
+
 // The library file with only the glyphs Keep keeps, in their order.
 std::vector<uint8_t> KeepGlyphs(std::span<const uint8_t> Data, const std::function<bool(const LibraryEntry&)>& Keep);
 

@@ -238,7 +238,7 @@ PageReader::PageReader(std::shared_ptr<const std::vector<uint8_t>> Library, cons
         FOcr = std::move(Loaded);
     else
         LoadLibrary(*FOcr, *FLibrary);
-    FFreshlyLoaded = true;
+    FLoaded = SettingsOf(*FOcr);
     FPlaces = std::make_unique<SizeAndPlace>(FLibrary, Layout);
     // An 'I' and an 'l' whose places do not tell them apart, unless --chars
     // left one out: words decide.
@@ -341,14 +341,11 @@ PageResult PageReader::ReadPrepared(const TjexImage& Image)
 
 PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Given, bool DarkOnLight)
 {
-    // Loading clears the strings of the previous image, and restores the
-    // library's own settings under the command line's; the first part finds
-    // the engine as the constructor loaded it, which a small page's read
-    // would otherwise spend a tenth of its time on again.
-    FOcr->SetImage(nullptr);
-    if (!FFreshlyLoaded)
-        LoadLibrary(*FOcr, *FLibrary);
-    FFreshlyLoaded = false;
+    // The previous part's image, text and settings go, and the library's own
+    // settings come back under the command line's; the glyphs and their
+    // search order stay, rather than be loaded and indexed again for every
+    // region and every level a noisy region tries.
+    ReturnToLoaded(*FOcr, FLoaded);
     if (DarkOnLight)
         FOcr->SetGlyphColor(GC_BLACK_ON_WHITE);
     FOcr->SetAddSpaces(FOptions.Spaces == "engine");
@@ -367,11 +364,9 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
     if (FOcr->ThresholdMethod() != TH_NONE)
         Page.Threshold = FOcr->ThresholdLevel();
     const int32_t S = FScale;
-    // Taken before reading: every GetGlyph counts as a change to the
-    // library, which the first match afterwards then indexes again.
     std::vector<char16_t> Characters(FOcr->NoGlyph());
     for (uint16_t I = 0; I < FOcr->NoGlyph(); ++I)
-        Characters[I] = FOcr->GetGlyph(I)->Identifier;
+        Characters[I] = FOcr->GlyphIdentifier(I);
     std::vector<std::vector<GlyphResult>> Glyphs;
     // The engine's own spaces and strings come from one walk; otherwise the
     // lines may be read, and repaired, in bands on several threads.

@@ -3,6 +3,7 @@
 // and glyphs the engine's reading walk reports.
 #pragma once
 
+#include "LibraryFile.h"
 #include "MarkHeights.h"
 #include "PagePreparation.h"
 #include "jexOCR.h"
@@ -141,7 +142,7 @@ private:
     // With the font set, the reader that picks a library per page reads instead.
     std::unique_ptr<FontSetReader> FFontSet;
     std::unique_ptr<TjexOCR> FOcr;
-    bool FFreshlyLoaded = false; // FOcr holds the library as loaded, unused
+    LibrarySettings FLoaded; // FOcr's settings as loading the library left them
     std::unique_ptr<TjexImage> FScaled;
     int FScale = 1;
     MarksHeld FMarks;

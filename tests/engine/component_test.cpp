@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace jex;
 
@@ -317,6 +318,48 @@ TEST(Component, ClearEmptiesLinesGlyphsAndStringsAndKeepsEverythingElse)
     EXPECT_EQ(g->Height, 9);
     EXPECT_EQ(g->Width, 7);
     EXPECT_EQ(g->Pattern[0], 0);
+}
+
+TEST(Component, ClearTextEmptiesLinesAndStringsAndKeepsTheLibrary)
+{
+    // The next image is read with the library as it is, not loaded again:
+    // the same image read again gives the same one string, not a second.
+    Busy b;
+    TjexOCR& ocr = b.Ocr;
+    TjexOCRInspector in(ocr);
+    ASSERT_EQ(in.StringCount(), 1);
+    const std::u16string read = ocr.GetString(0);
+
+    ocr.ClearText();
+
+    EXPECT_EQ(ocr.NoLines(), 0);
+    EXPECT_EQ(in.StringCount(), 0);
+    ASSERT_EQ(ocr.NoGlyph(), 1);
+    EXPECT_EQ(ocr.GlyphIdentifier(0), u'A');
+    EXPECT_EQ(ocr.GlyphHeight(), 9);
+    EXPECT_EQ(ocr.GlyphWidth(), 7);
+    EXPECT_EQ(ocr.ThresholdLevel(), 77);
+    EXPECT_EQ(ocr.MatchMethodProc(), TjexOCRInspector::PixelsProc());
+    const TjexGlyph& wp = in.WorkingPattern();
+    EXPECT_EQ(wp.Size, 64u);
+    EXPECT_TRUE(AllBytesAre(wp, 2));
+
+    ocr.Threshold();
+    ocr.LocateGlyphs();
+    ocr.ReadText();
+    ASSERT_EQ(in.StringCount(), 1);
+    EXPECT_TRUE(ocr.GetString(0) == read);
+}
+
+TEST(Component, GlyphIdentifierReadsAGlyphsCharacterAndZeroPastTheEnd)
+{
+    Busy b;
+    TjexOCR& ocr = b.Ocr;
+    ASSERT_EQ(ocr.NoGlyph(), 1);
+    for (const auto& [Index, Want] : {std::pair<uint16_t, char16_t>{0, u'A'}, {1, u'\0'}, {65535, u'\0'}})
+        EXPECT_EQ(ocr.GlyphIdentifier(Index), Want) << Index;
+    TjexOCR empty;
+    EXPECT_EQ(empty.GlyphIdentifier(0), u'\0');
 }
 
 TEST(Component, DestroyReleasesTheBinarisedImageAndLeavesTheHostsImage)
