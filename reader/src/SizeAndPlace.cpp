@@ -3,6 +3,7 @@
 
 #include "GlyphPairs.h"
 #include "LineMetrics.h"
+#include "MarkHeights.h"
 #include "jexLibraryFileLayout.h"
 
 #include <algorithm>
@@ -209,40 +210,91 @@ void SizeAndPlace::ReadAgain(TjexOCR& Ocr, std::vector<GlyphResult>& Glyphs)
         return std::min(E.From(*Own), Nearest(PlacesOf(*Read), E)) > Fit;
     };
 
+    // Pieces of one glyph stand no further apart than this (JoinGapShare).
+    const double MaxGap = std::max(1.0, place::JoinGapShare * Line->XHeight);
+    auto GapOf = [](const GlyphResult& A, const GlyphResult& B) { return int64_t(B.Rect.Left) - A.Rect.Right - 1; };
+    auto Around = [](const TRect& A, const TRect& B) {
+        return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+                     std::max(A.Bottom, B.Bottom)};
+    };
+    // The glyph that Box matches as one, the engine cutting nothing apart;
+    // nullopt when nothing matches or it is wider than any one character.
+    auto MatchWhole = [&](const TRect& Box, const GlyphResult& From) -> std::optional<GlyphResult> {
+        const int64_t W = int64_t(Box.Right) - Box.Left + 1, H = int64_t(Box.Bottom) - Box.Top + 1;
+        if (W > H * 3 / 2)
+            return std::nullopt;
+        const int32_t SeparateAt = Ocr.SeparateAt();
+        Ocr.SetSeparateAt(0);
+        float Error = 1.0f;
+        const int Index = Ocr.Match(Error, Box);
+        Ocr.SetSeparateAt(SeparateAt);
+        if (Index < 0 || size_t(Index) >= FRecords.size())
+            return std::nullopt;
+        GlyphResult G = From;
+        G.Rect = Box;
+        G.GlyphIndex = Index;
+        G.Error = Error;
+        G.Character = FRecords[size_t(Index)].Character;
+        return G;
+    };
+
+    // A speck inside a word, within a column of the letters either side, that
+    // matches nothing but a mark and that poorly, is a piece of one of them:
+    // it joins the one whose whole matches better, where that whole matches
+    // as well as the letter did (or as JoinError) and stands where its
+    // character does, and is dropped otherwise.
+    const double SpeckMax = std::max(1.0, place::SpeckShare * Line->XHeight);
+    auto IsLetters = [](char16_t C) { return AllOf(Spelled(C), detail::IsLetterOrDigit); };
+    for (size_t I = 1; I + 1 < Glyphs.size(); ++I) {
+        const GlyphResult& S = Glyphs[I];
+        const GlyphResult& A = Glyphs[I - 1];
+        const GlyphResult& B = Glyphs[I + 1];
+        const int64_t GapA = GapOf(A, S), GapB = GapOf(S, B);
+        if (S.GlyphIndex < 0 || S.Error <= place::SpeckError || S.SpaceBefore || B.SpaceBefore ||
+            double(int64_t(S.Rect.Right) - S.Rect.Left + 1) > SpeckMax ||
+            double(int64_t(S.Rect.Bottom) - S.Rect.Top + 1) > SpeckMax || GapA < 0 || double(GapA) > MaxGap ||
+            GapB < 0 || double(GapB) > MaxGap || A.GlyphIndex < 0 || B.GlyphIndex < 0 || !IsLetters(A.Character) ||
+            !IsLetters(B.Character))
+            continue;
+        const std::u16string Mark = Spelled(S.Character);
+        if (Mark.empty() || std::any_of(Mark.begin(), Mark.end(), detail::IsLetterOrDigit))
+            continue;
+        std::optional<GlyphResult> Best;
+        size_t Into = 0;
+        for (const size_t N : {I - 1, I + 1}) {
+            const GlyphResult& Letter = Glyphs[N];
+            auto Whole = MatchWhole(Around(Letter.Rect, S.Rect), Letter);
+            if (!Whole || Whole->Error > std::max(Letter.Error, place::JoinError) || !PlaceOfRead(*Whole) ||
+                Misplaced(*Whole) || !IsLetters(Whole->Character))
+                continue;
+            if (!Best || Whole->Error < Best->Error) {
+                Best = Whole;
+                Into = N;
+            }
+        }
+        if (Best)
+            Glyphs[Into] = *Best;
+        Glyphs.erase(Glyphs.begin() + std::ptrdiff_t(I));
+        --I;
+    }
+
     // A thin stroke that binarising broke leaves two glyphs a column apart
     // (the stem and the arm of a serif 'r' read as "l'"), and at least one of
     // them stands where its character never does. Such neighbours are one
     // glyph where the whole matches as well as its worse part, or at least
     // as well as JoinError (parts that match exactly leave the whole nothing
     // to beat), and stands where its character does.
-    const double MaxGap = std::max(1.0, place::JoinGapShare * Line->XHeight);
     for (size_t I = 0; I + 1 < Glyphs.size(); ++I) {
         const GlyphResult& A = Glyphs[I];
         const GlyphResult& B = Glyphs[I + 1];
-        const int64_t Gap = int64_t(B.Rect.Left) - A.Rect.Right - 1;
+        const int64_t Gap = GapOf(A, B);
         if (Gap < 0 || double(Gap) > MaxGap || A.GlyphIndex < 0 || B.GlyphIndex < 0 || (!Misplaced(A) && !Misplaced(B)))
             continue;
-        const TRect Box{A.Rect.Left, std::min(A.Rect.Top, B.Rect.Top), B.Rect.Right,
-                        std::max(A.Rect.Bottom, B.Rect.Bottom)};
-        const int64_t W = int64_t(Box.Right) - Box.Left + 1, H = int64_t(Box.Bottom) - Box.Top + 1;
-        if (W > H * 3 / 2)
-            continue; // wider than any one character
-        const int32_t SeparateAt = Ocr.SeparateAt();
-        Ocr.SetSeparateAt(0);
-        float Error = 1.0f;
-        const int Index = Ocr.Match(Error, Box);
-        Ocr.SetSeparateAt(SeparateAt);
-        if (Index < 0 || size_t(Index) >= FRecords.size() || Error > std::max({A.Error, B.Error, place::JoinError}))
+        const auto Joined = MatchWhole(Around(A.Rect, B.Rect), A);
+        if (!Joined || Joined->Error > std::max({A.Error, B.Error, place::JoinError}) ||
+            Spelled(Joined->Character).size() > 1 || !PlaceOfRead(*Joined) || Misplaced(*Joined))
             continue;
-        GlyphResult Joined;
-        Joined.Rect = Box;
-        Joined.GlyphIndex = Index;
-        Joined.Error = Error;
-        Joined.Character = FRecords[size_t(Index)].Character;
-        Joined.SpaceBefore = A.SpaceBefore;
-        if (Spelled(Joined.Character).size() > 1 || !PlaceOfRead(Joined) || Misplaced(Joined))
-            continue;
-        Glyphs[I] = Joined;
+        Glyphs[I] = *Joined;
         Glyphs.erase(Glyphs.begin() + std::ptrdiff_t(I) + 1);
     }
 

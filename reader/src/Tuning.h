@@ -258,6 +258,18 @@ inline constexpr double JoinGapShare = 0.125;
 // 12 px Liberation Serif page 94.88 -> 97.10), 0.3 eleven better and two
 // worse.
 inline constexpr float JoinError = 0.2f;
+// A speck between two letters of a word, no wider or higher than this share
+// of the x-height (at least a pixel), that matches only a mark, and that
+// poorly, is a serif or a joint that binarising cut off: the bottom-left
+// serif of a 13 px Noto Serif 'i' drawn by pango-view stands alone as a
+// single pixel between the 'i' and the 'n' ("wi.nter"). A full stop is
+// about a quarter of the x-height across, over a pixel at text sizes. Held
+// by the size and place test (three pixels at an x-height of 15, not four).
+inline constexpr double SpeckShare = 0.2;
+// Such a speck matches its mark worse than this (the serif pixel matches '.'
+// at 0.33); a full stop drawn whole matches its pattern far better. Held by
+// the size and place test; the tuning set reads no page worse for the rule.
+inline constexpr float SpeckError = 0.25f;
 // Characters whose glyph the engine reads reliably for the line's scale: no
 // twin of another size has their shape. 'c', 'o', 's', 'l', 'p', digits 0,
 // 1 and 9 and the marks are left out, as are letters whose top varies

@@ -12,19 +12,25 @@ std::string PagePath(const std::string& Name)
     return std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/" + Name;
 }
 
-// The page read with a library that jexocr font trained for Liberation Serif
-// at Size, with the options given.
-std::string ReadSerif(const char* Size, const std::vector<std::string>& FontOptions, const std::string& Page)
+// The page read with a library that jexocr font trained for Family at Size,
+// with the options given.
+std::string ReadWith(const char* Family, const char* Size, const std::vector<std::string>& FontOptions,
+                     const std::string& Page)
 {
     TempDir Dir;
-    const std::string Library = Dir.File("serif.jexocr");
-    std::vector<std::string> Font = {"font", "Liberation Serif", "--size", Size, "-q", "-o", Library};
+    const std::string Library = Dir.File("font.jexocr");
+    std::vector<std::string> Font = {"font", Family, "--size", Size, "-q", "-o", Library};
     Font.insert(Font.end(), FontOptions.begin(), FontOptions.end());
     const auto T = RunTool(Font);
     EXPECT_EQ(T.Status, 0) << T.Err;
     const auto R = RunTool({"read", "-l", Library, PagePath(Page)});
     EXPECT_EQ(R.Status, 0) << R.Err;
     return R.Out;
+}
+
+std::string ReadSerif(const char* Size, const std::vector<std::string>& FontOptions, const std::string& Page)
+{
+    return ReadWith("Liberation Serif", Size, FontOptions, Page);
 }
 
 } // namespace
@@ -44,4 +50,12 @@ TEST(BrokenGlyphs, PartsThatMatchExactlyStillJoinIntoTheirGlyph)
     const std::string Out = ReadSerif("12", {"--pairs"}, "office-liberation-serif-12-r.png");
     for (const char* Word : {"\nrecord, ", " before "})
         EXPECT_NE(Out.find(Word), std::string::npos) << Word << " in:\n" << Out;
+}
+
+TEST(BrokenGlyphs, ASerifCutOffAsASpeckIsNoFullStop)
+{
+    // pango-view draws the bottom-left serif of a 13 px Noto Serif 'i' a
+    // pixel apart from its stem, between the 'i' and the 'n': "wi.nter".
+    EXPECT_EQ(ReadWith("Noto Serif", "13", {"--pairs"}, "pango-noto-serif-13-winter.png"),
+              ReadFileText(PagePath("pango-noto-serif-13-winter.txt")));
 }

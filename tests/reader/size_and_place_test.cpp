@@ -24,12 +24,15 @@ std::vector<uint8_t> Placed(const std::vector<uint8_t>& Library, char16_t Charac
 }
 
 // A page read with Library as the engine reads it; then, before the rule, its
-// Claim-th glyph is said to be Character with Error, and the rule reads the
-// line again. Returns the line's characters.
+// Claim-th glyph is said to be Character with Error (or, with Insert, one at
+// Rect is put there, for a blob the engine passes over), and the rule reads
+// the line again. Returns the line's characters.
 struct Claim {
     size_t Glyph = 0;
     char16_t Character = 0;
     float Error = 0.0f;
+    bool Insert = false;
+    TRect Rect{};
 };
 
 std::u16string ReadAgain(const std::vector<uint8_t>& Library, const Bitmap& Page, const std::optional<Claim>& C,
@@ -46,6 +49,11 @@ std::u16string ReadAgain(const std::vector<uint8_t>& Library, const Bitmap& Page
         R.Character = G.Character;
         Glyphs.push_back(R);
     });
+    if (C && C->Insert && C->Glyph <= Glyphs.size()) {
+        reader::GlyphResult R;
+        R.Rect = C->Rect;
+        Glyphs.insert(Glyphs.begin() + std::ptrdiff_t(C->Glyph), R);
+    }
     if (C && C->Glyph < Glyphs.size()) {
         Glyphs[C->Glyph].Character = C->Character;
         Glyphs[C->Glyph].GlyphIndex = IndexOf(Library, C->Character);
@@ -162,4 +170,36 @@ TEST(SizeAndPlace, ReadThroughTheTool)
     WritePage(DrawShapeLines({"nh@ hO"}, 1), Page);
     EXPECT_EQ(RunTool({"read", "-l", Library, "--spaces", "engine", Page}).Out, "nhO hO\n");
     EXPECT_EQ(RunTool({"read", "-l", Library, Page}).Out, "nho hO\n");
+}
+
+TEST(SizeAndPlace, ASpeckBetweenLettersThatMatchesAMarkPoorlyIsNoGlyphOfItsOwn)
+{
+    // Between the 'n' and the 'h' of "nhn" a column of Height pixels on the
+    // baseline, a column from each (the line's x-height is 15 pixels), read
+    // as a full stop with Error (the engine passes over so small a blob on
+    // this page, so the test puts it among the glyphs read).
+    const auto Library = ShapeLibrary("nh.", 1);
+    auto Read = [&](int Height, float Error) {
+        Bitmap Page = DrawShapeLines({"nhn"}, 1);
+        const int Baseline = 41, Column = 28; // the n ends at 26, the h starts at 30
+        for (int Y = Baseline - Height + 1; Y <= Baseline; ++Y)
+            Page.Ink[size_t(Y) * size_t(Page.W) + size_t(Column)] = 1;
+        const TRect Speck{Column, Baseline - Height + 1, Column, Baseline};
+        return ReadAgain(Library, Page, Claim{1, u'.', Error, true, Speck});
+    };
+    const float SpeckError = 0.25f; // a full stop drawn whole matches better
+    const double SpeckShare = 0.2;  // of the x-height: three pixels here
+    const int Most = int(SpeckShare * 15);
+    struct Case {
+        int Height;
+        float Error;
+        std::u16string Want;
+    };
+    for (const Case& C : std::vector<Case>{
+             {1, SpeckError + 0.01f, u"nhn"},
+             {1, SpeckError, u"n.hn"},
+             {Most, SpeckError + 0.01f, u"nhn"},
+             {Most + 1, SpeckError + 0.01f, u"n.hn"},
+         })
+        EXPECT_EQ(Read(C.Height, C.Error), C.Want) << C.Height << " pixels at " << C.Error;
 }
