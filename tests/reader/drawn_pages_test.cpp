@@ -70,7 +70,7 @@ TEST(DrawnPages, PagesReadToTheirText)
         {"Noto Serif", 20, "pango-noto-serif-20-ligatures"},
         // Chromium draws the left edge of a 14 px Nimbus Sans 'a' in pixels
         // that part from it at twice the size, read as a full stop: ".a".
-        {"Nimbus Sans", 14, "chromium-nimbus-sans-14-specks"},
+        {"Nimbus Sans", 14, "chromium-nimbus-sans-14-flecks"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Page);
