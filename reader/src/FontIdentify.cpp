@@ -215,11 +215,6 @@ std::vector<size_t> NearFonts(const FontSet& Set, int32_t PageLineHeight, const 
     return FontsNear(Set, PageLineHeight, Family, false);
 }
 
-bool ReachesBelowBaseline(std::u16string_view Text)
-{
-    return Text.find_first_of(u"gjpqy()[]{}|_") != std::u16string_view::npos;
-}
-
 namespace {
 
 struct Tried {

@@ -42,12 +42,6 @@ std::vector<size_t> CandidateFonts(const FontSet& Set, int32_t PageLineHeight, c
 // The same without the fallback: only the libraries within an eighth.
 std::vector<size_t> NearFonts(const FontSet& Set, int32_t PageLineHeight, const std::vector<size_t>& Family);
 
-// Whether a line's text holds a character that reaches below the baseline
-// (g j p q y, brackets, bars): a line of none, capitals and digits alone,
-// measures its cap height, a fifth or so less than the full line the set's
-// heights are taken on.
-bool ReachesBelowBaseline(std::u16string_view Text);
-
 // A page's typical text line height: the upper quartile of its bands, since
 // a line without descenders or ascenders is lower than a full one.
 std::optional<int32_t> TypicalLineHeight(const std::vector<RowBand>& Bands);
