@@ -14,8 +14,8 @@ namespace {
 
 // A thread's band engine, kept from page to page: loading a large library
 // costs as much as reading many lines. It is loaded again for another
-// library (its bytes compared) and once its result strings, which only
-// loading empties, pile up.
+// library (its bytes compared); once its result strings pile up they are
+// emptied, the library kept.
 struct KeptEngine {
     std::shared_ptr<const std::vector<uint8_t>> Library; // the reader's own bytes, not a copy
     std::unique_ptr<TjexOCR> Ocr;
@@ -28,11 +28,15 @@ KeptEngine& BandEngine(const TjexOCR& Ocr, const std::shared_ptr<const std::vect
 {
     thread_local KeptEngine Kept;
     const bool Same = Kept.Library && (Kept.Library == Library || *Kept.Library == *Library);
-    if (!Kept.Ocr || Kept.Strings > MaxKeptStrings || !Same) {
+    if (!Kept.Ocr || !Same) {
         Kept.Ocr.reset();
         auto E = std::make_unique<TjexOCR>();
         LoadLibrary(*E, *Library);
         Kept.Ocr = std::move(E);
+        Kept.Strings = 0;
+    } else if (Kept.Strings > MaxKeptStrings) {
+        Kept.Ocr->SetImage(nullptr);
+        Kept.Ocr->ClearText();
         Kept.Strings = 0;
     }
     // Held by the page's reader, not by the copy of another reader that let go.
