@@ -3,8 +3,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -78,6 +80,37 @@ inline void AddInkPairs(const uint8_t* p, int32_t* acc, size_t n, uint8_t ink)
 #endif
     for (; x < n; ++x)
         acc[x] += int32_t(p[x] == ink) & int32_t(p[x - 1] == ink);
+}
+
+// Bit x set where p[x] is ink, for x in 0 .. n - 1; n is at most 64. Sixteen
+// pixels at a time where SSE2 is there, then eight by a word's zero bytes.
+inline uint64_t InkBits(const uint8_t* p, size_t n, uint8_t ink)
+{
+    uint64_t bits = 0;
+    size_t x = 0;
+#ifdef JEX_INK_SSE2
+    const __m128i v = _mm_set1_epi8(char(ink));
+    for (; n - x >= 16; x += 16) {
+        const __m128i eq = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)), v);
+        bits |= uint64_t(uint32_t(_mm_movemask_epi8(eq))) << x;
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t low7 = 0x7f7f7f7f7f7f7f7full, ones = 0x0101010101010101ull;
+        for (; n - x >= 8; x += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + x, 8);
+            word ^= ones * ink;
+            // A byte's top bit stays clear only where the byte is 0: no carry
+            // crosses bytes, so the test is exact.
+            const uint64_t zero = ~(((word & low7) + low7) | word) & ~low7;
+            // The eight top bits gathered into one byte, first pixel lowest.
+            bits |= ((zero >> 7) * 0x0102040810204080ull >> 56) << x;
+        }
+    }
+    for (; x < n; ++x)
+        bits |= uint64_t(p[x] == ink) << x;
+    return bits;
 }
 
 } // namespace jex::detail

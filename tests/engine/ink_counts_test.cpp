@@ -1,6 +1,6 @@
 // The ink counts of line and glyph location, 16 pixels at a time, against
 // the pixel loops: every length up to a few blocks, long rows past the fold
-// of the lane counters, any ink index.
+// of the lane counters, any ink index; and the row masks of normalisation.
 #include "../../engine/src/InkCounts.h"
 
 #include <gtest/gtest.h>
@@ -40,5 +40,21 @@ TEST(InkCounts, SameAsThePixelLoops)
         EXPECT_EQ(columns, wantColumns) << n;
         AddInkPairs(row, pairs.data(), n, ink);
         EXPECT_EQ(pairs, wantPairs) << n;
+        // The bit mask takes up to a word; bytes one off the ink value are
+        // the ones a carry between bytes would mistake for it.
+        if (n <= 64) {
+            uint64_t bits = 0;
+            for (size_t x = 0; x < n; ++x)
+                bits |= uint64_t(row[x] == ink) << x;
+            EXPECT_EQ(InkBits(row, n, ink), bits) << n;
+            std::vector<uint8_t> near(buf);
+            for (size_t x = 1; x <= n; ++x)
+                if (near[x] != ink)
+                    near[x] = uint8_t(ink ^ (x % 3 == 0 ? 0x80 : x % 3 == 1 ? 1 : 0x7f));
+            uint64_t nearBits = 0;
+            for (size_t x = 0; x < n; ++x)
+                nearBits |= uint64_t(near[x + 1] == ink) << x;
+            EXPECT_EQ(InkBits(near.data() + 1, n, ink), nearBits) << n;
+        }
     }
 }

@@ -1,6 +1,6 @@
 // Normalisation against its rule worked out pixel by pixel in the test:
-// random pages, rectangles (inside, across the edges, far too wide) and
-// pattern sizes, both methods; and the row masks of the outside fill against
+// random pages, rectangles (inside, across the edges, far too wide, kept
+// to spans of their rows) and pattern sizes, both methods; and the row masks of the outside fill against
 // a plain flood fill.
 #include "../../engine/src/Internal.h"
 #include "Inspector.h"
@@ -42,9 +42,11 @@ void FloodFromBorder(std::vector<uint8_t>& pat, int32_t gw, int32_t gh)
 }
 
 // The pattern of the rectangle by the nearest-sample rule, one source pixel
-// at a time; fill bytes are 2.
+// at a time; fill bytes are 2. With spans, row t of the rectangle holds ink
+// only from from[t] up to (not including) to[t].
 std::vector<uint8_t> ByRule(const TjexImage& img, uint8_t ink, const TRect& p, int32_t gw, int32_t gh, bool feature,
-                            uint32_t size)
+                            uint32_t size, const std::vector<int32_t>* from = nullptr,
+                            const std::vector<int32_t>* to = nullptr)
 {
     const int64_t w = int64_t(p.Right) - p.Left + 1, h = int64_t(p.Bottom) - p.Top + 1;
     float fx = float(double(w - 1) / double(gw - 1)), fy = float(double(h - 1) / double(gh - 1));
@@ -60,6 +62,8 @@ std::vector<uint8_t> ByRule(const TjexImage& img, uint8_t ink, const TRect& p, i
         for (int64_t c = 0; c < w; ++c) {
             const int64_t x = p.Left + c;
             if (x < 0 || x >= img.GetWidth() || img.GetScanLine(int32_t(y))[x] != ink)
+                continue;
+            if (from && (x < (*from)[size_t(y - p.Top)] || x >= (*to)[size_t(y - p.Top)]))
                 continue;
             const int64_t pc = wider ? std::min<int64_t>(detail::RoundHalfEven(double(c) * double(fx)), gw - 1) : c;
             if (pc < gw)
@@ -151,11 +155,26 @@ TEST(NormalisationRule, PatternsFollowThePixelRule)
             r.Top = pick(-5, ih + 2);
             r.Right = r.Left + (huge ? pick(4000, 4400) : pick(0, 30));
             r.Bottom = r.Top + pick(0, huge ? 8 : 30);
-            const TjexGlyph& g = *ocr.ResizeGlyph(r);
+            // A third of the rectangles keep to spans of their rows, some
+            // empty, some past the rectangle and the image.
+            const bool spans = k % 3 == 2;
+            std::vector<int32_t> from, to;
+            if (spans) {
+                for (int32_t y = r.Top; y <= r.Bottom; ++y) {
+                    from.push_back(r.Left + pick(-3, (r.Right - r.Left) / 2 + 1));
+                    to.push_back(from.back() + pick(-1, r.Right - r.Left + 4));
+                }
+                float error = 0.0f;
+                ocr.MatchBelowWithin(error, r, from.data(), to.data(), 1.0f);
+            } else {
+                ocr.ResizeGlyph(r);
+            }
+            const TjexGlyph& g = ins.WorkingPattern();
             const std::vector<uint8_t> got(g.Pattern, g.Pattern + g.Size);
-            ASSERT_EQ(got, ByRule(*img, ins.ColorIndex(), r, gw, gh, feature, g.Size))
+            ASSERT_EQ(got, ByRule(*img, ins.ColorIndex(), r, gw, gh, feature, g.Size, spans ? &from : nullptr,
+                                  spans ? &to : nullptr))
                 << "rectangle " << r.Left << "," << r.Top << " - " << r.Right << "," << r.Bottom << " pattern "
-                << gw << " x " << gh << (feature ? " feature" : " all pixels");
+                << gw << " x " << gh << (feature ? " feature" : " all pixels") << (spans ? " in spans" : "");
             const float aspect = float(double(r.Bottom - r.Top + 1) / double(r.Right - r.Left + 1));
             ASSERT_EQ(std::memcmp(&g.Aspect, &aspect, 4), 0);
         }
