@@ -15,6 +15,13 @@ namespace {
 // the profile, and a large page costs little.
 constexpr int32_t MaxColumnsSampled = 1024;
 
+// Touching lines. A line's x-height rows hold at least half its most ink
+// (stems, bowls, bars); the row where two lines meet holds the ink of the
+// few descenders and ascenders that meet, a sixteenth of that at most, so
+// that the thin middle rows of a light face's x-height, which hold its
+// stems, and lines that overlap by whole strokes are not cut.
+constexpr int32_t ThickShare = 2, MeetingShare = 16;
+
 uint8_t OtsuLevel(const std::array<uint64_t, 256>& Histogram)
 {
     uint64_t Total = 0;
@@ -45,6 +52,46 @@ uint8_t OtsuLevel(const std::array<uint64_t, 256>& Histogram)
 }
 
 } // namespace
+
+std::vector<std::pair<int32_t, int32_t>> SplitTouchingLines(const std::vector<int32_t>& Counts, int32_t Top, int32_t Bottom)
+{
+    // A line's x-height rows hold most of its ink, its ascender and
+    // descender rows little, and where a descender meets the next line's
+    // ascender a row holds next to none: lines set close (Pango at 10 px)
+    // touch there, and one band of three lines chose a library three
+    // times the size. Such a row is cut where it lies between two runs of
+    // rows holding at least half the band's most ink, so that a line's own
+    // dots, accents and descenders stay with it.
+    std::vector<std::pair<int32_t, int32_t>> Out;
+    int32_t Most = 0;
+    for (int32_t Y = Top; Y < Bottom; ++Y)
+        Most = std::max(Most, Counts[size_t(Y)]);
+    const auto Thick = [&](int32_t Y) { return Counts[size_t(Y)] * ThickShare >= Most; };
+    int32_t From = Top, Y = Top;
+    while (Y < Bottom && !Thick(Y))
+        ++Y;
+    while (Y < Bottom) {
+        while (Y < Bottom && Thick(Y))
+            ++Y;
+        int32_t Next = Y;
+        while (Next < Bottom && !Thick(Next))
+            ++Next;
+        if (Next >= Bottom)
+            break;
+        int32_t Thin = Y;
+        for (int32_t R = Y; R < Next; ++R)
+            if (Counts[size_t(R)] < Counts[size_t(Thin)])
+                Thin = R;
+        if (Counts[size_t(Thin)] * MeetingShare <= Most) {
+            // The touching row is the ink of both lines: each band keeps it.
+            Out.push_back({From, Thin + 1});
+            From = Thin;
+        }
+        Y = Next;
+    }
+    Out.push_back({From, Bottom});
+    return Out;
+}
 
 int ReferenceLineHeight(const FontRenderer& Font)
 {
@@ -80,19 +127,21 @@ std::vector<RowBand> TextRowBands(const TjexImage& Image)
     const uint64_t Dark = std::accumulate(Histogram.begin(), Histogram.begin() + Level + 1, uint64_t(0));
     const uint64_t All = std::accumulate(Histogram.begin(), Histogram.end(), uint64_t(0));
     const bool InkIsDark = Dark * 2 <= All;
+    std::vector<int32_t> Counts(size_t(H), 0);
+    for (int32_t Y = 0; Y < H; ++Y) {
+        const uint8_t* Row = Image.GetScanLine(Y);
+        for (int32_t X = 0; X < W; X += Step)
+            Counts[size_t(Y)] += (Grey[Row[X]] <= Level) == InkIsDark ? 1 : 0;
+    }
     int32_t Start = -1;
     for (int32_t Y = 0; Y <= H; ++Y) {
-        bool Ink = false;
-        if (Y < H) {
-            const uint8_t* Row = Image.GetScanLine(Y);
-            for (int32_t X = 0; X < W && !Ink; X += Step)
-                Ink = (Grey[Row[X]] <= Level) == InkIsDark;
-        }
+        const bool Ink = Y < H && Counts[size_t(Y)] > 0;
         if (Ink && Start < 0)
             Start = Y;
         if (!Ink && Start >= 0) {
-            if (Y - Start >= 4)
-                Bands.push_back({Start, Y, W, 0});
+            for (const auto& [Top, Bottom] : SplitTouchingLines(Counts, Start, Y))
+                if (Bottom - Top >= 4)
+                    Bands.push_back({Top, Bottom, W, 0});
             Start = -1;
         }
     }
@@ -133,8 +182,15 @@ std::optional<RowBand> SampleRows(const std::vector<RowBand>& Bands, size_t Line
     if (Text.empty())
         Text = Bands;
     const size_t Mid = Text.size() / 2;
-    const size_t First = Mid >= Lines / 2 ? Mid - Lines / 2 : 0;
-    const size_t Last = std::min(Text.size() - 1, First + std::max<size_t>(Lines, 1) - 1);
+    size_t First = Mid >= Lines / 2 ? Mid - Lines / 2 : 0;
+    size_t Last = std::min(Text.size() - 1, First + std::max<size_t>(Lines, 1) - 1);
+    // Lines that touch are one line to the engine, whose every glyph then
+    // matches poorly: such a sample is the middle line alone.
+    for (size_t I = First; I < Last; ++I)
+        if (Text[I].Bottom > Text[I + 1].Top) {
+            First = Last = Mid;
+            break;
+        }
     RowBand Out{Text[First].Top, Text[Last].Bottom, Text[First].Left, Text[First].Right};
     for (size_t I = First; I <= Last; ++I) {
         Out.Left = std::min(Out.Left, Text[I].Left);
@@ -143,13 +199,14 @@ std::optional<RowBand> SampleRows(const std::vector<RowBand>& Bands, size_t Line
     // The bands hold the rows darker than the whole page's level; a region
     // cut that tight loses the lines' grey rims, and the region's own level
     // and line search then fail on them. The rows up to half a line above
-    // and below are taken too, but no further than halfway to the next ink.
+    // and below are taken too, but no further than halfway to the next ink
+    // (none where a line touches the next, sharing a row).
     const int32_t Pad = *Typical / 2;
     int32_t Above = Out.Top - Pad, Below = Out.Bottom + Pad;
     for (const auto& B : Bands) {
-        if (B.Bottom <= Out.Top)
+        if (B.Top < Out.Top)
             Above = std::max(Above, (B.Bottom + Out.Top + 1) / 2);
-        if (B.Top >= Out.Bottom)
+        if (B.Bottom > Out.Bottom)
             Below = std::min(Below, (Out.Bottom + B.Top) / 2);
     }
     Out.Top = std::max(0, std::min(Out.Top, Above));

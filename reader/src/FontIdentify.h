@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace jex::reader {
@@ -33,6 +34,11 @@ struct RowBand {
     int32_t Right = 0;
 };
 std::vector<RowBand> TextRowBands(const TjexImage& Image);
+
+// The rows Top to Bottom of one band of ink, cut into the lines it holds
+// where lines set close touch: Counts holds each image row's ink. Each
+// piece is half-open; pieces share the row where their lines touch.
+std::vector<std::pair<int32_t, int32_t>> SplitTouchingLines(const std::vector<int32_t>& Counts, int32_t Top, int32_t Bottom);
 
 // The libraries whose trained line height at some size lies within an eighth
 // of the page's, best fit first; when none does, each family's nearest.

@@ -94,7 +94,9 @@ TEST(ScanNoise, LevelsLieBetweenTheStrokesCoreAndTheGround)
 }
 
 // A page of LineCount text lines, 12 rows high and 10 apart, of short
-// strokes; Grainy puts a dark speck in every row, which joins the lines.
+// strokes; Grainy puts a dark streak down the margin, as wide as a tenth of
+// a line's ink, which joins the lines (a speck a row is a meeting of lines
+// that the bands are cut at).
 std::unique_ptr<TjexImage> LinesPage(int LineCount, bool Grainy = false)
 {
     GreyImage G(200, 10 + 22 * LineCount, 250);
@@ -105,7 +107,8 @@ std::unique_ptr<TjexImage> LinesPage(int LineCount, bool Grainy = false)
                     G.At(X, Y) = 30;
     if (Grainy)
         for (int32_t Y = 0; Y < G.Height; ++Y)
-            G.At(3, Y) = 30;
+            for (int32_t X = 1; X < 10; ++X)
+                G.At(X, Y) = 30;
     return jex::reader::ToPaletteImage(G);
 }
 
