@@ -519,15 +519,75 @@ inline uint32_t CountHighBits(uint64_t mask)
 
 } // namespace
 
+#ifdef JEX_HAVE_SSE2
+
+namespace {
+
+// The 0s and 1s (the 0s in the low four bits, the 1s above) and the 2s of
+// each 8-byte word of p, the words [0, words) of it: a lane's hit is summed
+// per word by _mm_sad_epu8, sixteen bytes at a time. A word holds at most 8
+// of each, so the 0s fit four bits.
+inline void CountWords(const uint8_t* p, size_t words, uint64_t* zeroOnes, uint64_t* twos)
+{
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1), two = _mm_set1_epi8(2),
+                  sixteen = _mm_set1_epi8(16);
+    const auto count = [&](__m128i v, __m128i* zo, __m128i* t) {
+        const __m128i z = _mm_and_si128(_mm_cmpeq_epi8(v, zero), one);
+        const __m128i o = _mm_and_si128(_mm_cmpeq_epi8(v, one), sixteen);
+        *zo = _mm_sad_epu8(_mm_or_si128(z, o), zero);
+        *t = _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(v, two), one), zero);
+    };
+    size_t w = 0;
+    for (; words - w >= 2; w += 2) {
+        __m128i zo, t;
+        count(kernel::Load16(p + 8 * w), &zo, &t);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(zeroOnes + w), zo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(twos + w), t);
+    }
+    if (w < words) {
+        // The load's upper half is 0s; only the low word's sums are kept.
+        __m128i zo, t;
+        count(kernel::Load8(p + 8 * w), &zo, &t);
+        zeroOnes[w] = uint64_t(_mm_cvtsi128_si64(zo));
+        twos[w] = uint64_t(_mm_cvtsi128_si64(t));
+    }
+}
+
+// Patterns up to this many words are counted word by word in one pass; a
+// library's are a dozen or so.
+constexpr size_t OnePassWords = 64;
+
+} // namespace
+
+#endif
+
 StretchCounts CountStretches(const uint8_t* p, uint32_t size)
 {
     StretchCounts c;
+#ifdef JEX_HAVE_SSE2
+    // Stretches are whole words where the size is a multiple of 8, as every
+    // pattern the engine makes is.
+    if (size % 8 == 0 && size / 8 <= OnePassWords) {
+        uint64_t zeroOnes[OnePassWords], twos[OnePassWords];
+        CountWords(p, size / 8, zeroOnes, twos);
+        for (size_t s = 0; s < Stretches; ++s) {
+            uint32_t zo = 0, t = 0;
+            for (size_t w = StretchBegin(s, size) / 8; w < StretchBegin(s + 1, size) / 8; ++w) {
+                c.Zeros[s] = uint16_t(c.Zeros[s] + (zeroOnes[w] & 15));
+                zo += uint32_t(zeroOnes[w] >> 4);
+                t += uint32_t(twos[w]);
+            }
+            c.Ones[s] = uint16_t(zo);
+            c.Twos[s] = uint16_t(t);
+        }
+        return c;
+    }
+#endif
     for (size_t s = 0; s < Stretches; ++s) {
         const size_t begin = StretchBegin(s, size), end = StretchBegin(s + 1, size);
         uint32_t z = 0, o = 0, t = 0;
         size_t i = begin;
-        // Eight bytes at a time: stretches are whole words where the size is
-        // a multiple of 8, as every pattern the engine makes is.
+        // Eight bytes at a time where the stretches are whole words.
         for (; end - i >= 8; i += 8) {
             uint64_t x;
             std::memcpy(&x, p + i, 8);
