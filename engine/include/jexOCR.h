@@ -28,6 +28,7 @@
 #include "rtl/StringList.h"
 #include "rtl/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -273,6 +274,8 @@ private:
     void ReadSettingsAndGlyphs(rtl::TStream& Stream);
     // Size bytes for a loaded glyph's pattern; Remaining: what the stream still holds, no less than Size.
     uint8_t* PatternSpace(uint32_t Size, int64_t Remaining);
+    // An entry for a loaded glyph, in the engine's entry blocks; Remaining as for PatternSpace.
+    std::unique_ptr<GlyphEntry> LoadedEntry(int64_t Remaining);
     bool IsInk(int32_t Column, int32_t Row) const;
     bool RowHasInk(int32_t Row, int32_t Left, int32_t Right) const;
     TGlyphLineRect& CurrentLine() const;
@@ -286,6 +289,11 @@ private:
     TRect FRegion;
     TjexGlyph FGlyphResize;
     std::unique_ptr<uint8_t[]> FGlyphResizeBlock;
+    // The entries of loaded glyphs, many to a block; before the list, which
+    // ends them, so that they are freed after it.
+    std::vector<std::unique_ptr<std::byte[]>> FEntryBlocks;
+    std::byte* FEntryFree = nullptr; // the unused end of the last block
+    size_t FEntryRoom = 0;           // entries it still holds
     rtl::TList<GlyphEntry> FGlyphList;
     // The patterns of loaded glyphs, many to a block: a library of thousands
     // of glyphs otherwise took an allocation and a free for each.

@@ -81,6 +81,9 @@ void TjexOCR::ClearGlyphs()
     FPatternBlocks.clear(); // and the loaded glyphs' patterns go together
     FPatternFree = nullptr;
     FPatternRoom = 0;
+    FEntryBlocks.clear(); // as do their entries, ended by the list
+    FEntryFree = nullptr;
+    FEntryRoom = 0;
     FLibraryIndex->Valid = false;
 }
 

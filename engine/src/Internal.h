@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace jex {
@@ -18,10 +19,23 @@ namespace detail {
 // Registers TjexOCR's published-property table (PublishedProperties.cpp); once.
 void RegisterPublishedProperties();
 
-// A trained glyph and the pattern block it owns.
+// A trained glyph and the pattern block it owns. A loaded glyph's entry lies
+// in a block of the engine's with the rest of its library (Pooled), as its
+// pattern does: deleting it only ends it, and the block goes with the
+// library. A library of thousands of glyphs took an allocation and a free
+// for each entry otherwise.
 struct GlyphEntry {
     TjexGlyph Record;
     std::unique_ptr<uint8_t[]> Block;
+    bool Pooled = false;
+
+    static void operator delete(GlyphEntry* Entry, std::destroying_delete_t)
+    {
+        const bool Pooled = Entry->Pooled;
+        Entry->~GlyphEntry();
+        if (!Pooled)
+            ::operator delete(Entry);
+    }
 };
 
 // A located line and the marker block it owns.

@@ -188,7 +188,7 @@ void TjexOCR::ReadSettingsAndGlyphs(rtl::TStream& Stream)
         // it ends the load before anything is allocated for it.
         if (int64_t(size) > Stream.Remaining())
             return;
-        auto entry = std::make_unique<detail::GlyphEntry>();
+        auto entry = LoadedEntry(Stream.Remaining());
         TjexGlyph& g = entry->Record;
         g.Identifier = char16_t(Get(raw, rec::Identifier));
         g.Group = uint16_t(Get(raw, rec::Group));
@@ -228,6 +228,25 @@ uint8_t* TjexOCR::PatternSpace(uint32_t Size, int64_t Remaining)
     FPatternFree += Size;
     FPatternRoom -= Size;
     return Pattern;
+}
+
+std::unique_ptr<detail::GlyphEntry> TjexOCR::LoadedEntry(int64_t Remaining)
+{
+    using detail::GlyphEntry;
+    if (FEntryRoom == 0) {
+        // As many entries as records the rest of the stream can hold, up to a
+        // few thousand: never more than the stream can fill.
+        constexpr int64_t MostEntries = 4096;
+        const auto Count = size_t(std::clamp<int64_t>(Remaining / int64_t(rec::RecordSize), 1, MostEntries));
+        FEntryBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(Count * sizeof(GlyphEntry)));
+        FEntryFree = FEntryBlocks.back().get();
+        FEntryRoom = Count;
+    }
+    auto* const Entry = new (FEntryFree) GlyphEntry();
+    Entry->Pooled = true;
+    FEntryFree += sizeof(GlyphEntry);
+    --FEntryRoom;
+    return std::unique_ptr<GlyphEntry>(Entry);
 }
 
 bool TjexOCR::OpenFile(const std::string& FileName, uint16_t Mode, std::unique_ptr<rtl::TFileStream>& Stream)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -503,9 +504,11 @@ TEST(LibraryFile, HostileCountsAndSizesLoadOnlyWhatIsThere)
 
 TEST(LibraryFile, PatternsOfEverySizeLoadIntactAndAnotherLibraryReplacesThem)
 {
-    // Loaded patterns share blocks of a megabyte: a pattern that does not fit
-    // the rest of a block, one larger than a block, and a second library
-    // loaded into the same component each come back byte for byte.
+    // Loaded patterns share blocks of a megabyte, and loaded glyphs' entries
+    // blocks of a few thousand: a pattern that does not fit the rest of a
+    // block, one larger than a block, more glyphs than an entry block holds,
+    // and a second library loaded into the same component each come back
+    // byte for byte, and so does what is left once some glyphs are deleted.
     struct Case {
         const char* name;
         std::vector<uint32_t> sizes;
@@ -514,24 +517,36 @@ TEST(LibraryFile, PatternsOfEverySizeLoadIntactAndAnotherLibraryReplacesThem)
         {"many small ones over several blocks", std::vector<uint32_t>(700, 4099)},
         {"one larger than a block between small ones", {64, (1u << 20) + 3, 64}},
         {"one that fills a block exactly", {1u << 20, 5}},
+        {"more glyphs than an entry block", std::vector<uint32_t>(9000, 9)},
     };
     TjexOCR ocr;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Header h;
-        h.count = int32_t(k.sizes.size());
-        FileBytes f = HeaderBytes(h);
-        for (size_t i = 0; i < k.sizes.size(); ++i) {
-            Entry e;
-            e.identifier = char16_t(u'a' + i % 26);
-            e.size = k.sizes[i];
-            for (uint32_t b = 0; b < e.size; ++b)
-                e.pattern.push_back(uint8_t((b + 7 * i) % 3));
-            AppendEntry(f, e);
-        }
-        Load(ocr, f.b);
+        const auto bytesOf = [&](const std::set<size_t>& left) {
+            Header h;
+            h.count = int32_t(k.sizes.size() - left.size());
+            FileBytes f = HeaderBytes(h);
+            for (size_t i = 0; i < k.sizes.size(); ++i) {
+                if (left.contains(i))
+                    continue;
+                Entry e;
+                e.identifier = char16_t(u'a' + i % 26);
+                e.size = k.sizes[i];
+                for (uint32_t b = 0; b < e.size; ++b)
+                    e.pattern.push_back(uint8_t((b + 7 * i) % 3));
+                AppendEntry(f, e);
+            }
+            return f.b;
+        };
+        const auto whole = bytesOf({});
+        Load(ocr, whole);
         ASSERT_EQ(ocr.NoGlyph(), k.sizes.size());
-        EXPECT_TRUE(Saved(ocr) == f.b);
+        EXPECT_TRUE(Saved(ocr) == whole);
+        const std::set<size_t> gone{0, k.sizes.size() / 2, k.sizes.size() - 1};
+        for (auto i = gone.rbegin(); i != gone.rend(); ++i)
+            ocr.DeleteGlyph(int(*i));
+        ASSERT_EQ(ocr.NoGlyph(), k.sizes.size() - gone.size());
+        EXPECT_TRUE(Saved(ocr) == bytesOf(gone));
     }
 }
 
