@@ -74,8 +74,9 @@ std::vector<GlyphColumns> WordColumnsOf(const LineResult& Line, std::u16string_v
 }
 
 // Marks word starts by the line's own gaps; the engine read it without
-// spaces, so its string is the glyphs' characters in order.
-void MarkWordStarts(LineResult& Line, const std::vector<int32_t>& Gaps)
+// spaces, so its string is the glyphs' characters in order. Cell is the
+// glyph width of a monospaced page, 0 for a proportional one.
+void MarkWordStarts(LineResult& Line, const std::vector<int32_t>& Gaps, double Cell)
 {
     const auto Box = Line.Box();
     if (!Box)
@@ -83,7 +84,7 @@ void MarkWordStarts(LineResult& Line, const std::vector<int32_t>& Gaps)
     std::vector<int32_t> Widths;
     for (const auto& G : Line.Glyphs)
         Widths.push_back(G.Rect.Right - G.Rect.Left + 1);
-    const auto Breaks = WordBreaks(Gaps, Box->Bottom - Box->Top + 1, int32_t(Median(Widths)));
+    const auto Breaks = WordBreaks(Gaps, Box->Bottom - Box->Top + 1, int32_t(Median(Widths)), Cell);
     for (size_t I = 0; I < Line.Glyphs.size(); ++I)
         Line.Glyphs[I].SpaceBefore = I > 0 && Breaks[I - 1];
 }
@@ -441,7 +442,7 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
             std::vector<int32_t> Gaps = GapsBetween(Columns[I]);
             DiscountTabularOnes(Gaps, Characters[I], OneRoom);
             DiscountCellRoom(Gaps, Columns[I], Characters[I], Cell);
-            MarkWordStarts(Page.Lines[I], Gaps);
+            MarkWordStarts(Page.Lines[I], Gaps, Cell);
         }
     }
     for (auto& Line : Page.Lines)

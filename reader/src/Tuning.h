@@ -158,6 +158,19 @@ inline constexpr int32_t WordsApartDen = 8;
 // with it alone one 10 px FreeMono page still did.
 inline constexpr int32_t ColumnNum = 2, ColumnDen = 1;
 inline constexpr int32_t ColumnGapNum = 5, ColumnGapDen = 2;
+// A line is in a monospaced page's face when its median glyph width is
+// within 3/4 to 4/3 of the page's cell (the median glyph width of the page):
+// a heading in a larger proportional face, whose letter gaps may reach the
+// body's cell, is not. Within it, a word gap is a pitch and more (a cell and
+// the letter gap), a letter gap the pitch less the cell, and a gap beside a
+// narrow glyph, its room discounted, up to twice that (4 columns beside an
+// 'e' of FreeMono at 10 px, pitch 6), so a whole pitch parts the two; the
+// cell alone does not (10 px FreeMono pages of the tuning set read "e mpty",
+// "ove n" at 4). Price lists drawn by Pango and ImageMagick in monospaced
+// faces at 14 to 16 px lost single spaces beside the columns ("Brasshinges
+// 12 3.40"): the column rule keeps only as many word gaps below the columns
+// as there are columns.
+inline constexpr int32_t CellWidthNum = 3, CellWidthDen = 4;
 // A line is set tight, with negative letter spacing, when this share of its
 // gaps or more are 0 or less: its letters touch, and its word gaps shrink by
 // twice the spacing. The tuning set's tight lines (letter spacing -1 to -3 px

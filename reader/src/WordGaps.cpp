@@ -5,6 +5,7 @@
 #include "Tuning.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace jex::reader {
 
@@ -28,7 +29,7 @@ std::vector<int32_t> GlyphGaps(const std::vector<rtl::TRect>& Glyphs)
     return Gaps;
 }
 
-std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeight, int32_t GlyphWidth)
+std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeight, int32_t GlyphWidth, double Cell)
 {
     const int32_t H = std::max(LineHeight, 1);
     // Without a clear second cluster only plainly wide gaps part words.
@@ -99,6 +100,18 @@ std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeigh
             int64_t(Threshold) * ColumnGapDen >= int64_t(Sorted[Split - 1]) * ColumnGapNum)
             if (const size_t Below = BestSplit(Split); Below > 0 && Split - Below > N - Split)
                 Threshold = Sorted[Below];
+    }
+    // A line of a monospaced page's face, its glyphs about a cell wide, parts
+    // words at every blank a whole pitch wide (the cell and the line's median
+    // gap, a letter gap), once its own split shows word gaps that wide: a
+    // word gap is a pitch and a letter gap, and a list's single spaces beside
+    // its columns of figures ("Brass hinges     12    3.40") are no smaller
+    // for being few.
+    if (Cell > 0.0 && GlyphWidth > 0 && N > 0 && double(GlyphWidth) * CellWidthDen >= Cell * CellWidthNum &&
+        double(GlyphWidth) * CellWidthNum <= Cell * CellWidthDen) {
+        const double Pitch = Cell + std::max(0, Sorted[N / 2]);
+        if (double(Threshold) > Pitch)
+            Threshold = int32_t(std::ceil(Pitch));
     }
     std::vector<bool> Breaks;
     Breaks.reserve(Gaps.size());

@@ -1,7 +1,8 @@
 // Lines that hold a column as well as words, drawn by Pango and read with a
 // library from jexocr font for the page's font and size: the one wide gap
 // before an option's description or an amount must not leave the line's word
-// gaps among its letter gaps ("-s stopatthefirsterror").
+// gaps among its letter gaps ("-s stopatthefirsterror"), nor do two columns
+// of figures beside a single space in a monospaced list ("Copperwire 30").
 #include "Fixtures.h"
 
 using namespace jex::tooltest;
@@ -27,14 +28,13 @@ std::string OneSpace(const std::string& Text)
 
 TEST(ColumnGaps, WordsBesideAColumnKeepTheirGaps)
 {
-    // The reading has one space where the page has a column's blank.
-    const std::string Want = OneSpace(ReadFileText(PagePath("pango-16-columns.txt")));
     struct Case {
-        std::string Family, Page;
+        std::string Family, Page, Text;
     };
     const std::vector<Case> Cases = {
-        {"DejaVu Sans", "pango-dejavu-sans-16-columns.png"},
-        {"DejaVu Sans Mono", "pango-dejavu-sans-mono-16-columns.png"},
+        {"DejaVu Sans", "pango-dejavu-sans-16-columns.png", "pango-16-columns.txt"},
+        {"DejaVu Sans Mono", "pango-dejavu-sans-mono-16-columns.png", "pango-16-columns.txt"},
+        {"DejaVu Sans Mono", "pango-dejavu-sans-mono-16-list.png", "pango-16-list.txt"},
     };
     TempDir Dir;
     for (const auto& C : Cases) {
@@ -43,6 +43,7 @@ TEST(ColumnGaps, WordsBesideAColumnKeepTheirGaps)
         ASSERT_EQ(T.Status, 0) << T.Err;
         const auto R = RunTool({"read", "-l", Library, PagePath(C.Page)});
         ASSERT_EQ(R.Status, 0) << R.Err;
-        EXPECT_EQ(R.Out, Want) << C.Page;
+        // The reading has one space where the page has a column's blank.
+        EXPECT_EQ(R.Out, OneSpace(ReadFileText(PagePath(C.Text)))) << C.Page;
     }
 }

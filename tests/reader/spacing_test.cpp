@@ -88,6 +88,7 @@ TEST(WordGaps, BreaksFollowEachLinesOwnGaps)
         int32_t Height;
         int32_t From; // gaps of at least this part words
         int32_t Width = 0; // the line's median glyph width, where it matters
+        double Cell = 0.0; // the page's cell, where it is monospaced
     };
     const std::vector<Case> Cases = {
         {"no gap", {}, 15, 0},
@@ -154,10 +155,17 @@ TEST(WordGaps, BreaksFollowEachLinesOwnGaps)
         // A thin face at 10 px: word gaps two glyphs wide, but only twice the
         // gaps beside its marks.
         {"a thin fixed-pitch face", {1, 1, 3, 8, 1, 1, 8, 3, 1, 1, 8, 1, 4, 1, 1, 3, 1, 3, 1, 8, 1, 1}, 8, 8, 4},
+        // A monospaced list (pitch 9, glyphs 7 wide): a single space beside
+        // two columns of figures. Without the page's cell the columns alone
+        // part words; a line whose glyphs are not about a cell wide (a
+        // heading in another face) keeps its own split.
+        {"a list in fixed pitch", {2, 1, 2, 1, 10, 2, 1, 2, 1, 2, 45, 2, 36, 2, 1, 2}, 14, 10, 7, 7.0},
+        {"a list without its cell", {2, 1, 2, 1, 10, 2, 1, 2, 1, 2, 45, 2, 36, 2, 1, 2}, 14, 36, 7},
+        {"a list in a wider face", {2, 1, 2, 1, 10, 2, 1, 2, 1, 2, 45, 2, 36, 2, 1, 2}, 14, 36, 10, 7.0},
         {"extreme values", {INT32_MIN, INT32_MAX, 0}, 0, INT32_MAX},
     };
     for (const auto& C : Cases) {
-        const auto Breaks = jex::reader::WordBreaks(C.Gaps, C.Height, C.Width);
+        const auto Breaks = jex::reader::WordBreaks(C.Gaps, C.Height, C.Width, C.Cell);
         ASSERT_EQ(Breaks.size(), C.Gaps.size()) << C.What;
         for (size_t I = 0; I < C.Gaps.size(); ++I)
             EXPECT_EQ(Breaks[I], C.Gaps[I] >= C.From) << C.What << ", gap " << I << " of " << C.Gaps[I];
