@@ -287,15 +287,31 @@ struct Tried {
 constexpr size_t Finalists = 5, FewestFinalists = 2;
 constexpr double WithinOfBest = 1.5;
 
+// Where even the best probe misreads a line (mean error above 0.3: on the
+// tuning pages, text set close, noisy scans and serif faces at 10 to 12 px,
+// whose letters touch and which a probe holds no touching pairs of), the
+// probes hardly rank the faces, and the page's own face was found sixth to
+// eighth of them: up to eight go on to be read whole.
+constexpr double PoorProbeError = 0.3;
+constexpr size_t FinalistsOfPoorProbes = 8;
+
+size_t FinalistsAfter(double BestError)
+{
+    return BestError > PoorProbeError ? FinalistsOfPoorProbes : Finalists;
+}
+
 // The mean above which a candidate cannot make the round's cut, from the
-// errors read whole so far (best first): in the first round, past the fifth
-// or, with two read, past both the second and half again the best; in the
-// second, past the second, which the confidence is taken from.
+// errors read whole so far (best first): in the first round, past the last
+// finalist (the fifth, or the eighth while the best so far errs above
+// PoorProbeError: the best only falls as more are read, so that a bound
+// once passed stays passed) or, with two read, past both the second and
+// half again the best; in the second, past the second, which the
+// confidence is taken from.
 double GiveUpAbove(const std::vector<Tried>& Read, int Number)
 {
     double Above = std::numeric_limits<double>::infinity();
-    if (Number == 0 && Read.size() >= Finalists)
-        Above = Read[Finalists - 1].Error;
+    if (Number == 0 && !Read.empty() && Read.size() >= FinalistsAfter(Read[0].Error))
+        Above = Read[FinalistsAfter(Read[0].Error) - 1].Error;
     if (Read.size() >= FewestFinalists)
         Above = std::min(Above, Number == 0 ? std::max(Read[1].Error, Read[0].Error * WithinOfBest) : Read[1].Error);
     return Above;
@@ -340,7 +356,7 @@ std::optional<FontChoice> ChooseFont(const std::vector<size_t>& Candidates, cons
     if (First.empty())
         return std::nullopt;
     std::vector<size_t> Best;
-    for (size_t I = 0; I < First.size() && I < Finalists; ++I)
+    for (size_t I = 0; I < First.size() && I < FinalistsAfter(First[0].Error); ++I)
         if (I < FewestFinalists || First[I].Error <= First[0].Error * WithinOfBest)
             Best.push_back(First[I].Entry);
     auto Last = Best.size() > 1 ? Round(Best, ReadSample, 1) : First;

@@ -246,6 +246,14 @@ TEST(FontChoice, TheSecondRoundReadsTheFewThatReadTheLineAboutAsWell)
         {"no more than five", {0.10f, 0.10f, 0.10f, 0.10f, 0.10f, 0.10f}, {0.2f, 0.2f, 0.2f, 0.2f, 0.1f, 0.0f},
          {0, 1, 2, 3, 4}, 4},
         {"a clear best is still checked against the next", {0.05f, 0.40f, 0.50f}, {0.09f, 0.08f, 0.01f}, {0, 1}, 1},
+        // Where the best probe errs above 0.3 the probes hardly rank the
+        // faces: the eighth may be the page's.
+        {"a poor best probe: no more than eight", {0.31f, 0.31f, 0.31f, 0.31f, 0.31f, 0.31f, 0.31f, 0.31f, 0.31f},
+         {0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.0f, 0.0f}, {0, 1, 2, 3, 4, 5, 6, 7}, 7},
+        {"a best probe of 0.29: five", {0.29f, 0.29f, 0.29f, 0.29f, 0.29f, 0.29f}, {0.2f, 0.2f, 0.2f, 0.2f, 0.1f, 0.0f},
+         {0, 1, 2, 3, 4}, 4},
+        {"five once a better probe is read", {0.40f, 0.41f, 0.42f, 0.43f, 0.44f, 0.45f, 0.29f},
+         {0.2f, 0.2f, 0.2f, 0.05f, 0.1f, 0.0f, 0.2f}, {6, 0, 1, 2, 3}, 3},
     };
     for (const auto& C : Cases) {
         std::vector<size_t> Candidates(C.First.size());
