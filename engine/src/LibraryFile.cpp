@@ -185,10 +185,12 @@ void TjexOCR::ReadSettingsAndGlyphs(rtl::TStream& Stream)
         if (size == 0)
             continue;
         // A pattern larger than what the stream still holds cannot be read;
-        // it ends the load before anything is allocated for it.
-        if (int64_t(size) > Stream.Remaining())
+        // it ends the load before anything is allocated for it. Asked once
+        // a glyph: a stream's position and size are virtual calls each.
+        const int64_t remaining = Stream.Remaining();
+        if (int64_t(size) > remaining)
             return;
-        auto entry = LoadedEntry(Stream.Remaining());
+        auto entry = LoadedEntry(remaining);
         TjexGlyph& g = entry->Record;
         g.Identifier = char16_t(Get(raw, rec::Identifier));
         g.Group = uint16_t(Get(raw, rec::Group));
@@ -202,7 +204,7 @@ void TjexOCR::ReadSettingsAndGlyphs(rtl::TStream& Stream)
         const uint32_t aspectBits = Get(raw, rec::Aspect);
         std::memcpy(&g.Aspect, &aspectBits, 4);
         // Every byte is read into it next.
-        g.Pattern = PatternSpace(size, Stream.Remaining());
+        g.Pattern = PatternSpace(size, remaining);
         if (!r.Bytes(g.Pattern, size))
             return;
         if (FGlyphList.Count() >= MaxGlyphs)
