@@ -512,20 +512,28 @@ TEST(CutSearch, SameAsEveryTrialDoneByHand)
     EXPECT_GT(cutsWon, 10);
 }
 
-// The stretch counts bound a glyph's score before it is compared: a count
-// off by one rules out a glyph that wins. Patterns of whole words (the
-// engine's, some of which start a stretch in the middle of a pair of words)
-// and of odd sizes, bytes 0, 1, 2 and others, against a count byte by byte.
-TEST(LibrarySearch, StretchCountsAsCountedByteByByte)
+// The byte and stretch counts bound a glyph's score before it is compared:
+// a count off by one rules out a glyph that wins. Patterns of whole words
+// (the engine's, some of which start a stretch in the middle of a pair of
+// words) and of odd sizes, bytes 0, 1, 2 and others, counted alone and as
+// the index holds them, against a count byte by byte.
+TEST(LibrarySearch, ByteAndStretchCountsAsCountedByteByByte)
 {
     std::mt19937 rng(7);
     const uint8_t values[] = {0, 1, 2, 3, 0x80, 0xFF};
-    for (const uint32_t size : {8u, 16u, 24u, 40u, 64u, 96u, 136u, 1024u, 65536u, 1u, 7u, 9u, 63u, 100u, 1001u})
+    for (const uint32_t size : {8u, 16u, 24u, 40u, 64u, 96u, 136u, 512u, 520u, 1024u, 65536u, 1u, 7u, 9u, 63u, 100u,
+                                1001u})
         for (const int mix : {0, 1, 2}) {
             std::vector<uint8_t> p(size);
             for (auto& b : p)
                 b = mix == 0 ? values[rng() % 6] : mix == 1 ? uint8_t(rng() % 3) : uint8_t(rng() % 2 ? 0 : 2);
+            Library lib;
+            AddEntry(lib, p, 1.0f);
+            detail::LibraryIndex index;
+            index.Rebuild(lib);
+            const detail::IndexedGlyph& g = index.ByIndex.at(0);
             const detail::StretchCounts c = detail::CountStretches(p.data(), size);
+            uint32_t allZ = 0, allO = 0, allT = 0;
             for (size_t s = 0; s < detail::Stretches; ++s) {
                 uint32_t z = 0, o = 0, t = 0;
                 for (size_t i = detail::StretchBegin(s, size); i < detail::StretchBegin(s + 1, size); ++i) {
@@ -536,6 +544,15 @@ TEST(LibrarySearch, StretchCountsAsCountedByteByByte)
                 EXPECT_EQ(c.Zeros[s], z) << "size " << size << " mix " << mix << " stretch " << s;
                 EXPECT_EQ(c.Ones[s], o) << "size " << size << " mix " << mix << " stretch " << s;
                 EXPECT_EQ(c.Twos[s], t) << "size " << size << " mix " << mix << " stretch " << s;
+                if (g.Stretched) {
+                    EXPECT_EQ(g.Stretch.Zeros[s], z) << "indexed, size " << size << " stretch " << s;
+                    EXPECT_EQ(g.Stretch.Ones[s], o) << "indexed, size " << size << " stretch " << s;
+                    EXPECT_EQ(g.Stretch.Twos[s], t) << "indexed, size " << size << " stretch " << s;
+                }
+                allZ += z, allO += o, allT += t;
             }
+            EXPECT_EQ(g.Bytes.Zeros, allZ) << "size " << size << " mix " << mix;
+            EXPECT_EQ(g.Bytes.Ones, allO) << "size " << size << " mix " << mix;
+            EXPECT_EQ(g.Bytes.Twos, allT) << "size " << size << " mix " << mix;
         }
 }
