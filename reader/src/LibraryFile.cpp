@@ -80,9 +80,11 @@ void CheckEntry(const LibraryEntry& E, float Aspect, size_t Cells, int32_t Index
         Unreadable("aspect ratio " + std::to_string(Aspect));
 }
 
-} // namespace
-
-LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Name)
+// Every entry of Data checked, and with Keep kept in the layout. A library
+// read from its file is only checked, its entries not kept: a font choice
+// reads some dozen libraries of thousands of glyphs each.
+template <bool Keep>
+LibraryLayout Walk(std::span<const uint8_t> Data, const std::string& Name)
 {
     if (Data.empty())
         NotALibrary(Name, "empty file");
@@ -104,7 +106,7 @@ LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Nam
     if (Count > 0 && uint64_t(Count) * RecordSize > Data.size() - HeaderSize)
         NotALibrary(Name, "truncated: " + std::to_string(Count) + " glyphs announced");
     size_t At = HeaderSize;
-    if (Count > 0)
+    if (Keep && Count > 0)
         Layout.Entries.reserve(size_t(Count));
     for (int32_t I = 0; I < Count; ++I) {
         if (Data.size() - At < RecordSize)
@@ -129,17 +131,25 @@ LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Nam
         if (Data.size() - At < E.Size)
             NotALibrary(Name, "truncated in glyph " + std::to_string(I + 1));
         At += E.Size;
-        Layout.Entries.push_back(E);
+        if constexpr (Keep)
+            Layout.Entries.push_back(E);
     }
     if (At != Data.size())
         NotALibrary(Name, std::to_string(Data.size() - At) + " bytes after the last glyph");
     return Layout;
 }
 
+} // namespace
+
+LibraryLayout ParseLibrary(std::span<const uint8_t> Data, const std::string& Name)
+{
+    return Walk<true>(Data, Name);
+}
+
 std::vector<uint8_t> ReadLibraryFile(const std::string& Path, const io::InputLimit& Limit)
 {
     auto Data = io::ReadWholeFile(Path, Limit);
-    ParseLibrary(Data, Path == "-" ? std::string("standard input") : Path);
+    Walk<false>(Data, Path == "-" ? std::string("standard input") : Path);
     return Data;
 }
 
@@ -148,7 +158,7 @@ std::vector<uint8_t> ReadBuiltinLibrary()
     const auto Bytes = BuiltinLibraryBytes();
     if (Bytes.empty())
         throw io::FileError("this jexocr was built without a built-in library; give a library with -l LIBRARY");
-    ParseLibrary(Bytes, BuiltinLibraryName);
+    Walk<false>(Bytes, BuiltinLibraryName);
     return {Bytes.begin(), Bytes.end()};
 }
 
