@@ -144,6 +144,7 @@ PreparedPage PreparePage(const TjexImage& Image, const std::optional<rtl::TRect>
         GreyImage Sharp;
         if (Noisy) {
             Sharp = Sharpened(*Ready);
+            DarkenHairlines(Sharp, Ground, Level);
             Ready = &Sharp;
             P.Level = StrokeLevelOf(*Ready, Ground, Level);
             P.Levels = StrokeLevelsOf(*Ready, Ground, Level);

@@ -77,6 +77,55 @@ GreyImage Sharpened(const GreyImage& Page)
     return Sharp;
 }
 
+void DarkenHairlines(GreyImage& Page, uint8_t Ground, uint8_t Otsu)
+{
+    const auto Core = Ground > Otsu ? StrokeCoreOf(Page, Otsu) : std::nullopt;
+    if (!Core)
+        return;
+    const int32_t W = Page.Width, H = Page.Height;
+    const int Span = int(Ground) - *Core;
+    const int Stroke = *Core + int(Span * HairlineJoin);
+    const int Depth = int(Span * HairlineDepth);
+    const auto Centre = [&](int32_t X, int32_t Y) {
+        const int P = Page.At(X, Y);
+        if (P < Stroke || P + Depth > int(Ground))
+            return false;
+        const auto Across = [&](int32_t DX, int32_t DY) {
+            return Page.At(X - DX, Y - DY) >= P && Page.At(X + DX, Y + DY) >= P &&
+                   Page.At(X - 2 * DX, Y - 2 * DY) >= P + Depth && Page.At(X + 2 * DX, Y + 2 * DY) >= P + Depth;
+        };
+        return (X >= 2 && X + 2 < W && Across(1, 0)) || (Y >= 2 && Y + 2 < H && Across(0, 1));
+    };
+    // Each pixel: a centre not yet joined, one joined, or a stroke's.
+    enum : uint8_t { Other, Unjoined, Joined };
+    std::vector<uint8_t> State(Page.Pixels.size(), Other);
+    std::vector<size_t> Todo;
+    for (int32_t Y = 0; Y < H; ++Y)
+        for (int32_t X = 0; X < W; ++X) {
+            const size_t I = size_t(Y) * size_t(W) + size_t(X);
+            if (Page.Pixels[I] < Stroke)
+                Todo.push_back(I);
+            else if (Centre(X, Y))
+                State[I] = Unjoined;
+        }
+    while (!Todo.empty()) {
+        const size_t I = Todo.back();
+        Todo.pop_back();
+        const int32_t X = int32_t(I % size_t(W)), Y = int32_t(I / size_t(W));
+        for (int32_t NY = std::max(0, Y - 1); NY <= std::min(H - 1, Y + 1); ++NY)
+            for (int32_t NX = std::max(0, X - 1); NX <= std::min(W - 1, X + 1); ++NX) {
+                const size_t N = size_t(NY) * size_t(W) + size_t(NX);
+                if (State[N] == Unjoined) {
+                    State[N] = Joined;
+                    Todo.push_back(N);
+                }
+            }
+    }
+    for (size_t I = 0; I < State.size(); ++I)
+        if (State[I] == Joined)
+            Page.Pixels[I] = uint8_t(*Core);
+}
+
 uint8_t StrokeLevelOf(const GreyImage& Page, uint8_t Ground, uint8_t Otsu)
 {
     const auto Core = Ground > Otsu ? StrokeCoreOf(Page, Otsu) : std::nullopt;

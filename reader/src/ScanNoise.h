@@ -51,6 +51,31 @@ inline constexpr double ScanSharpening = 2.5;
 // greys clipped to 0 and 255.
 GreyImage Sharpened(const GreyImage& Page);
 
+// A serif's hairline, a thin face's stroke or the bar of a small 'e', blurred
+// to a light grey, breaks at any level that keeps the stems at their width
+// ("e" reads "c", "o" "u", "n" "ll"), and a level light enough to keep it
+// thickens everything else. Its centre still stands out: darker than the
+// pixels beside it across the line and, two pixels away, lighter by
+// HairlineDepth of the way from the strokes' core to the ground. Such
+// centres that join (through each other, 8-connected) a stroke darker than
+// HairlineJoin of that way are made as dark as the core, so that every level
+// offered keeps them one pixel wide; grain away from the strokes joins none.
+// A tuning optimum over the tuning set's 21 scan-like copies (jexocr-font):
+// depths of 0.3, 0.35, 0.4 and 0.45 read 95.71, 96.41, 96.40 and 96.07 %
+// (95.46 without; past 0.5 no centre is lighter than the strokes), serif
+// faces gaining most (LibreOffice's Liberation Serif at 20 px 70.5 -> 83.6
+// %, Noto Serif 89.9 -> 94.1) and a few sans pages losing up to 0.9. Joining
+// strokes darker than 0.4 rather than 0.5 reads 96.43; asking the pixels
+// beside a centre to be lighter by a tenth too loses some 0.2, and looking
+// one pixel away instead of two finds the edges of stems (95.3).
+inline constexpr double HairlineDepth = 0.4;
+inline constexpr double HairlineJoin = 0.5;
+
+// Darkens the hairline centres of Page (sharpened, dark ink on a Ground,
+// Otsu's level Otsu) that join its strokes; nothing where Otsu's level
+// leaves no ink or the ground is not lighter than it.
+void DarkenHairlines(GreyImage& Page, uint8_t Ground, uint8_t Otsu);
+
 // The level to binarise a noisy page at (dark ink on a Ground): StrokeLevel
 // of the way from the core of the strokes (the darkest tenth of what Otsu's
 // level Otsu takes for ink) to the ground; never above Otsu's level.

@@ -93,6 +93,74 @@ TEST(ScanNoise, LevelsLieBetweenTheStrokesCoreAndTheGround)
     }
 }
 
+// A page of ground 250 with a stem of black three columns wide (columns 10
+// to 12, rows 4 to 15) and a line one row high (row 9) of the given grey from
+// column From to 29: beside the stem where From is 13.
+GreyImage StemAndLine(uint8_t Grey, int32_t From)
+{
+    GreyImage G(40, 20, 250);
+    for (int32_t Y = 4; Y < 16; ++Y)
+        for (int32_t X = 10; X < 13; ++X)
+            G.At(X, Y) = 0;
+    for (int32_t X = From; X < 30; ++X)
+        G.At(X, 9) = Grey;
+    return G;
+}
+
+TEST(ScanNoise, HairlinesThatJoinAStrokeAreDarkened)
+{
+    // Core 0, ground 250: a centre lies at 125 to 150, its pixels two away
+    // at least 100 lighter.
+    struct Case {
+        const char* Name;
+        GreyImage Page;
+        uint8_t Want; // row 9, column 20, after
+    };
+    GreyImage TwoRows = StemAndLine(140, 13);
+    for (int32_t X = 13; X < 30; ++X)
+        TwoRows.At(X, 10) = 140;
+    GreyImage Edged = StemAndLine(250, 30);
+    for (int32_t Y = 4; Y < 16; ++Y)
+        Edged.At(13, Y) = 140; // a stem's blurred edge, not a line
+    GreyImage Grained = StemAndLine(140, 13);
+    Grained.At(20, 7) = 200; // grain two rows above: not 100 lighter
+    const std::vector<Case> Cases = {
+        {"a hairline from the stem", StemAndLine(140, 13), 0},
+        {"at the middle of the way", StemAndLine(125, 13), 0},
+        {"just darker than the middle: a stroke's own", StemAndLine(124, 13), 124},
+        {"at 0.6 of the way", StemAndLine(150, 13), 0},
+        {"lighter than 0.6 of the way", StemAndLine(151, 13), 151},
+        {"a line two rows high", std::move(TwoRows), 0},
+        {"a line apart from every stroke", StemAndLine(140, 16), 140},
+        {"a line whose ground is not lighter two rows away", std::move(Grained), 140},
+    };
+    for (const auto& C : Cases) {
+        GreyImage Page = C.Page;
+        jex::reader::DarkenHairlines(Page, 250, 200);
+        EXPECT_EQ(int(Page.At(20, 9)), int(C.Want)) << C.Name;
+        // Nothing but the line's own pixels changes.
+        for (int32_t Y = 0; Y < Page.Height; ++Y)
+            for (int32_t X = 0; X < Page.Width; ++X)
+                if (Y < 9 || Y > 10 || X < 13) {
+                    EXPECT_EQ(Page.At(X, Y), C.Page.At(X, Y)) << C.Name << " at " << X << "," << Y;
+                }
+    }
+    // A stem's edge is no line across it; a page whose Otsu level leaves no
+    // ink, or whose ground is no lighter than that level, keeps its greys.
+    GreyImage Page = Edged;
+    jex::reader::DarkenHairlines(Page, 250, 200);
+    EXPECT_EQ(Page.Pixels, Edged.Pixels);
+    const GreyImage Joined = StemAndLine(140, 13);
+    for (const uint8_t Otsu : {uint8_t(0), uint8_t(250)}) {
+        Page = Joined;
+        jex::reader::DarkenHairlines(Page, 250, Otsu);
+        EXPECT_EQ(Page.Pixels, Joined.Pixels) << int(Otsu);
+    }
+    GreyImage Empty;
+    jex::reader::DarkenHairlines(Empty, 250, 200);
+    EXPECT_TRUE(Empty.Pixels.empty());
+}
+
 // A page of LineCount text lines, 12 rows high and 10 apart, of short
 // strokes; Grainy puts a dark streak down the margin, as wide as a tenth of
 // a line's ink, which joins the lines (a speck a row is a meeting of lines
@@ -236,21 +304,25 @@ TEST(ScanLikeCopies, ReadWithinAFewCharactersOfTheirText)
 {
     // Read unsharpened at one share of the way from core to ground, the
     // Nimbus Sans copies lost 10 and 2 characters, the Nimbus Roman one 68;
-    // at the level the sample chose, but unsharpened, it lost 34.
+    // at the level the sample chose, but unsharpened, it lost 34. The
+    // Liberation Serif copy, whose hairlines broke at the level chosen ("e"
+    // read "c", "o" "u"), lost 81 before they were darkened.
     struct Case {
         const char* Page;
+        const char* Text;
         const char* Family;
         const char* Size;
         size_t MostWrong;
     };
     const std::vector<Case> Cases = {
-        {"groff-nimbus-sans-20-scan.png", "Nimbus Sans", "20", 8},
-        {"groff-nimbus-sans-24-scan.png", "Nimbus Sans", "24", 1},
-        {"groff-nimbus-roman-24-scan.png", "Nimbus Roman", "24", 27},
+        {"groff-nimbus-sans-20-scan.png", "ferry.txt", "Nimbus Sans", "20", 8},
+        {"groff-nimbus-sans-24-scan.png", "ferry.txt", "Nimbus Sans", "24", 1},
+        {"groff-nimbus-roman-24-scan.png", "ferry.txt", "Nimbus Roman", "24", 27},
+        {"office-liberation-serif-20-hairlines.png", "term.txt", "Liberation Serif", "20", 50},
     };
-    const std::string Truth = Collapsed(ReadFileText(ScanPath("ferry.txt")));
     TempDir Dir;
     for (const auto& C : Cases) {
+        const std::string Truth = Collapsed(ReadFileText(ScanPath(C.Text)));
         const std::string Library = Dir.File(std::string(C.Family) + C.Size + ".jexocr");
         const auto T = RunTool({"font", C.Family, "--size", C.Size, "--pairs", "-q", "-o", Library});
         ASSERT_EQ(T.Status, 0) << T.Err;
