@@ -86,7 +86,7 @@ TEST(FontSample, CutOnceReadsAsEachLibrarysOwnReader)
         ASSERT_TRUE(Rows);
         Options.Region = SampleRegion(*Image, *Rows);
 
-        const SampleCut Cut(*Image, Options, CutSettingsOf(Whole));
+        const SampleCut Cut(*Image, Options, CutSettingsOf(Whole), false);
         int Cuts = -1;
         for (const auto* Library : {&Whole, &Small}) {
             SampleEngine Engine(*Library);
@@ -151,7 +151,7 @@ TEST(FontSample, AReaderGivenTheEngineASampleMatchedWithReadsAsOneThatLoadsTheLi
         Sample.Region = SampleRegion(*Image, *Rows);
         SampleEngine Engine(*Library);
         {
-            const SampleCut Cut(*Image, Sample, Engine.Cut);
+            const SampleCut Cut(*Image, Sample, Engine.Cut, false);
             ASSERT_TRUE(Cut.Match(Engine, std::numeric_limits<double>::infinity()));
         }
         PageReader Given(Library, Page, Engine.Release());

@@ -1,8 +1,11 @@
-// Text set with negative letter spacing, on a page that Chromium drew: its
+// Text set with negative letter spacing, on pages that Chromium drew: its
 // letters touch, and its word gaps shrink with the letter gaps to a few
-// columns, which the word-gap rule must still find.
+// columns, which the word-gap rule must still find; its runs of letters
+// match every font poorly, which the font choice must see past.
 #include "Fixtures.h"
 #include "GlyphRepair.h"
+
+#include <filesystem>
 
 using namespace jex::tooltest;
 
@@ -58,4 +61,20 @@ TEST(TightText, AChromiumLineWithNegativeLetterSpacingKeepsItsWords)
     const auto R = RunTool({"read", "-l", Library, Pages + "chromium-nimbus-sans-24-tight.png"});
     ASSERT_EQ(R.Status, 0) << R.Err;
     EXPECT_EQ(R.Out, ReadFileText(Pages + "chromium-nimbus-sans-24-tight.txt"));
+}
+
+// Letters run together match every library poorly, each in its own way, and
+// where they made up the sample of a page's font choice, they chose: three
+// lines of Liberation Serif set 1 px tight were taken for Noto Serif.
+TEST(TightText, TheFontChoiceLeavesLettersRunTogetherOutOfItsSample)
+{
+    namespace fs = std::filesystem;
+    const fs::path Set = fs::path(JexOcr).parent_path() / ".." / "share" / "jexocr" / "fonts";
+    std::error_code Ec;
+    if (!fs::exists(Set / "liberation-serif-14-16.font", Ec))
+        GTEST_SKIP() << "the build trained no font set";
+    const std::string Page = std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/chromium-liberation-serif-16-tight-rent.png";
+    const auto R = RunProgram("/usr/bin/env", {"JEXOCR_FONT_PATH=" + Set.string(), JexOcr, "read", "-f", "json", Page});
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    EXPECT_NE(R.Out.find("\"font\":{\"family\":\"Liberation Serif\""), std::string::npos) << R.Out.substr(0, 300);
 }
