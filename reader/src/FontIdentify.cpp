@@ -290,8 +290,8 @@ constexpr double WithinOfBest = 1.5;
 // Where even the best probe misreads a line (mean error above 0.3: on the
 // tuning pages, text set close, noisy scans and serif faces at 10 to 12 px,
 // whose letters touch and which a probe holds no touching pairs of), the
-// probes hardly rank the faces, and the page's own face was found sixth to
-// eighth of them: up to eight go on to be read whole.
+// probes hardly rank the faces, and the page's own face was found seventh
+// or eighth of them: up to eight go on to be read whole.
 constexpr double PoorProbeError = 0.3;
 constexpr size_t FinalistsOfPoorProbes = 8;
 
