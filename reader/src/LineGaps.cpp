@@ -54,6 +54,62 @@ std::vector<int32_t> GapsBetween(const std::vector<GlyphColumns>& Columns)
 
 namespace {
 
+bool IsXHeightLetter(char16_t C)
+{
+    return std::u16string_view(u"acemnorsuvwxz").find(C) != std::u16string_view::npos;
+}
+
+bool IsLetterOrDigitCode(char16_t C)
+{
+    return (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z');
+}
+
+} // namespace
+
+void OpenGapsUnderArms(std::vector<int32_t>& Gaps, const TjexImage& Image, uint8_t Ink,
+                       const std::vector<TRect>& Rects, const std::vector<GlyphColumns>& Columns,
+                       std::u16string_view Characters, int64_t Baseline)
+{
+    const size_t N = std::min({Rects.size(), Columns.size(), Characters.size(), Gaps.size() + 1});
+    if (Baseline < 0 || Baseline >= Image.GetHeight() || N < 2)
+        return;
+    std::vector<int64_t> Heights;
+    for (size_t I = 0; I < N; ++I)
+        if (IsXHeightLetter(Characters[I]) && Rects[I].Bottom == Baseline && Rects[I].Top <= Baseline)
+            Heights.push_back(Baseline - Rects[I].Top + 1);
+    if (Heights.empty())
+        return;
+    std::nth_element(Heights.begin(), Heights.begin() + std::ptrdiff_t(Heights.size() / 2), Heights.end());
+    const int64_t XHeight = Heights[Heights.size() / 2];
+    // Rows between a quarter and a half of the x-height up: above a serif's
+    // foot, below the bar.
+    const int64_t First = Baseline - XHeight / 2, Last = Baseline - std::max<int64_t>(XHeight / 4, 1);
+    for (size_t I = 0; I + 1 < N; ++I) {
+        const std::u16string Left = Spelled(Characters[I]), Right = Spelled(Characters[I + 1]);
+        if (Left.empty() || Left.back() != u'f' || Right.empty() || !IsLetterOrDigitCode(Right.front()))
+            continue;
+        const TRect& R = Rects[I];
+        if (R.Left < 0 || R.Left > R.Right || R.Right >= Image.GetWidth())
+            continue;
+        int32_t Stem = std::numeric_limits<int32_t>::min();
+        for (int64_t Y = std::max<int64_t>({First, R.Top, 0}); Y <= std::min<int64_t>(Last, R.Bottom); ++Y) {
+            const uint8_t* Row = Image.GetScanLine(int32_t(Y));
+            for (int32_t X = R.Right; X > Stem && X >= R.Left; --X)
+                if (Row[X] == Ink) {
+                    Stem = X;
+                    break;
+                }
+        }
+        if (Stem == std::numeric_limits<int32_t>::min() || Columns[I].Right <= Stem)
+            continue;
+        const int64_t Widen = (int64_t(Columns[I].Right) - Stem) * linegaps::ArmShareNum / linegaps::ArmShareDen;
+        Gaps[I] = int32_t(std::clamp<int64_t>(int64_t(Gaps[I]) + Widen, std::numeric_limits<int32_t>::min(),
+                                              std::numeric_limits<int32_t>::max()));
+    }
+}
+
+namespace {
+
 bool IsDigit(char16_t C)
 {
     return C >= u'0' && C <= u'9';

@@ -8,7 +8,9 @@
 //   off the gaps between it and a digit or a decimal mark;
 // - in a monospaced font every glyph stands in a cell of one width, and a
 //   narrow glyph's blank in its cell is no space ("[forecast]."): there the
-//   gap is taken between the cells.
+//   gap is taken between the cells;
+// - the arm of an f reaches over the gap after it, past its advance: that
+//   gap widens by part of the arm.
 #pragma once
 
 #include "jexOCR.h"
@@ -35,6 +37,20 @@ std::vector<GlyphColumns> ColumnsOnAndAboveBaseline(const TjexImage& Image, uint
 
 // The blank columns between each glyph and the next, negative when they overlap.
 std::vector<int32_t> GapsBetween(const std::vector<GlyphColumns>& Columns);
+
+// The arm of an f reaches over the gap after it, past the f's advance, so
+// that a word gap after it ("of the") stands as close as other letters do:
+// each gap between a glyph whose spelling (Characters, one per rectangle)
+// ends in f and a letter or digit after it widens by a share of how far the
+// glyph's columns (Columns, as ColumnsOnAndAboveBaseline gave them) reach
+// past its ink on the rows between a quarter and a half of the line's
+// x-height up, where an f is its stem alone (linegaps::ArmShareNum/Den). The
+// x-height is the median height above Baseline of the line's x-height
+// letters; nothing changes without a baseline or such letters. Gaps as
+// GapsBetween gave them, one fewer than the glyphs.
+void OpenGapsUnderArms(std::vector<int32_t>& Gaps, const TjexImage& Image, uint8_t Ink,
+                       const std::vector<TRect>& Rects, const std::vector<GlyphColumns>& Columns,
+                       std::u16string_view Characters, int64_t Baseline);
 
 // Half the extra room a tabular 1 has: half of how much narrower the 1s are
 // than the other digits (medians of the widths given), or 0 when either kind

@@ -59,12 +59,18 @@ void ApplyThreshold(TjexOCR& Ocr, const std::string& Text)
 // Each glyph's columns as the word-gap rule takes them: on the ink on and
 // above the line's baseline in Image (the binarised page, in the glyphs'
 // pixels) where there is one.
-std::vector<GlyphColumns> WordColumnsOf(const LineResult& Line, std::u16string_view Characters,
-                                        const TjexImage* Image, uint8_t Ink)
+std::vector<TRect> RectsOf(const LineResult& Line)
 {
     std::vector<TRect> Rects;
     for (const auto& G : Line.Glyphs)
         Rects.push_back(G.Rect);
+    return Rects;
+}
+
+std::vector<GlyphColumns> WordColumnsOf(const LineResult& Line, std::u16string_view Characters,
+                                        const TjexImage* Image, uint8_t Ink)
+{
+    const std::vector<TRect> Rects = RectsOf(Line);
     if (Image)
         return ColumnsOnAndAboveBaseline(*Image, Ink, Rects, Characters, Baseline(Line.Glyphs));
     std::vector<GlyphColumns> Columns;
@@ -442,6 +448,10 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
             std::vector<int32_t> Gaps = GapsBetween(Columns[I]);
             DiscountTabularOnes(Gaps, Characters[I], OneRoom);
             DiscountCellRoom(Gaps, Columns[I], Characters[I], Cell);
+            // A monospaced face's cells hold its f's arm already.
+            if (Image && Cell <= 0.0)
+                OpenGapsUnderArms(Gaps, *Image, Ink, RectsOf(Page.Lines[I]), Columns[I], Characters[I],
+                                  Baseline(Page.Lines[I].Glyphs));
             MarkWordStarts(Page.Lines[I], Gaps, Cell);
         }
     }

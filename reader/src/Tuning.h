@@ -215,6 +215,16 @@ inline constexpr double NarrowShare = 0.6, NarrowDistance = 0.97;
 // Fewer neighbours than these tell nothing: a line or two of text (the
 // line gaps test holds 20: nineteen neighbours tell nothing).
 inline constexpr size_t MonospaceMinPairs = 20, MonospaceMinNarrowPairs = 8;
+// The gap after an f widens by this share of how far its arm reaches past
+// its stem, rounded down: the arm overhangs the f's advance by about half its
+// length, so a word gap after it ("of the") is that much short and a letter
+// under it ("fr") that much close. On the tuning set's screen pages the box
+// gaps after an f part words from letters already (word gaps 2 to 13, letter
+// gaps 0 to 3, arms 1 to 6 columns), but fall below the line's other word
+// gaps. Chromium, ImageMagick and Pango plain pages: 1004 -> 922 errors with
+// a half, 923 rounded up (two pages worse), 950 with the whole arm (six
+// pages worse: "f or", "bef ore").
+inline constexpr int64_t ArmShareNum = 1, ArmShareDen = 2;
 } // namespace linegaps
 
 // A line's baseline and x-height (LineMetrics.h).

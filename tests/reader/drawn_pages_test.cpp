@@ -71,6 +71,11 @@ TEST(DrawnPages, PagesReadToTheirText)
         // Chromium draws the left edge of a 14 px Nimbus Sans 'a' in pixels
         // that part from it at twice the size, read as a full stop: ".a".
         {"Nimbus Sans", 14, "chromium-nimbus-sans-14-flecks"},
+        // The arm of an f reaches past its advance over the gap after it:
+        // "of the", "off to", "half past" and "If the" ran together, and
+        // "from", "before" and "left" are to stay whole.
+        {"DejaVu Sans", 12, "pango-dejavu-sans-12-arms"},
+        {"Noto Serif", 16, "pango-noto-serif-16-arms"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Page);

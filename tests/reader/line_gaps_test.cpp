@@ -1,5 +1,6 @@
 // The gaps the word-gap rule takes: a descender reaching back under the
-// glyph before leaves the gap open, and tabular 1s lose their extra room;
+// glyph before leaves the gap open, the arm of an f over the gap after it
+// leaves part of it, and tabular 1s lose their extra room;
 // on their own and through jexocr read.
 #include "Fixtures.h"
 #include "LineGaps.h"
@@ -42,6 +43,49 @@ TEST(LineGaps, ADescenderUnderTheGlyphBeforeLeavesTheGapOpen)
     const auto Outside = jex::reader::ColumnsOnAndAboveBaseline(*Image, 0, {{10, 2, 20, 9}}, u"j", 5);
     EXPECT_EQ(Outside.front().Left, 10);
     EXPECT_EQ(Outside.front().Right, 20);
+}
+
+TEST(LineGaps, TheGapAfterAnFWidensByHalfItsArm)
+{
+    // Rows 1..9 above a baseline at row 9 (x-height 5): an f whose stem
+    // stands at column 2, its arm on row 1 reaching to column 6 and its bar
+    // on row 5 from 1 to 4, then an o at columns 9..12 on rows 5..9: a box
+    // gap of 2 columns, and an arm 4 columns past the stem.
+    auto Image = MakeGrey(16, 12);
+    auto Ink = [&](int X, int Y) { Image->GetScanLine(Y)[X] = 0; };
+    for (int Y = 1; Y <= 9; ++Y)
+        Ink(2, Y);
+    for (int X = 2; X <= 6; ++X)
+        Ink(X, 1);
+    for (int X = 1; X <= 4; ++X)
+        Ink(X, 5);
+    for (int Y = 5; Y <= 9; ++Y)
+        Ink(9, Y), Ink(12, Y);
+    for (int X = 9; X <= 12; ++X)
+        Ink(X, 5), Ink(X, 9);
+    const std::vector<jex::TRect> Rects = {{1, 1, 6, 9}, {9, 5, 12, 9}};
+    struct Case {
+        const char* Name;
+        std::u16string Characters;
+        int64_t Baseline;
+        int32_t Want;
+    };
+    const std::vector<Case> Cases = {
+        {"an f before a letter", u"fo", 9, 4},
+        // Marks keep their gap: a full stop after an f stands under its arm.
+        {"an f before a mark", u"f.", 9, 2},
+        {"no f", u"ro", 9, 2},
+        // Without a baseline, or an x-height letter to tell the stem's rows.
+        {"no baseline", u"fo", -1, 2},
+        {"no x-height letter", u"fl", 9, 2},
+    };
+    for (const auto& C : Cases) {
+        const auto Columns = jex::reader::ColumnsOnAndAboveBaseline(*Image, 0, Rects, C.Characters, C.Baseline);
+        auto Gaps = jex::reader::GapsBetween(Columns);
+        ASSERT_EQ(Gaps, std::vector<int32_t>{2}) << C.Name;
+        jex::reader::OpenGapsUnderArms(Gaps, *Image, 0, Rects, Columns, C.Characters, C.Baseline);
+        EXPECT_EQ(Gaps, std::vector<int32_t>{C.Want}) << C.Name;
+    }
 }
 
 TEST(LineGaps, TabularOnesLoseTheirExtraRoom)
