@@ -468,6 +468,7 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
     if (FOptions.Spaces == "auto" && (FCapitalIsBar || FBarIsBoth)) {
         CapitaliseSentenceStarts(Page.Lines);
         CapitaliseBarsBeforeConsonants(Page.Lines);
+        CapitaliseBarsAmongCapitals(Page.Lines);
     }
     if (FOptions.Spaces != "engine")
         for (auto& Line : Page.Lines)

@@ -2,7 +2,7 @@
 // it was trained), the engine reads every such bar as 'l'. A sentence in the
 // languages this tool reads starts with a capital, so a bar that starts a
 // word after a full stop, question or exclamation mark is an 'I': "It",
-// "In", "I".
+// "In", "I"; and a bar among capitals is one too: "SYNOPSIS".
 #pragma once
 
 #include "GlyphPairs.h"
@@ -165,6 +165,61 @@ void CapitaliseBarsBeforeConsonants(std::vector<Line>& Lines)
                 if (const auto Code = PairCode(u'I', Text.back()))
                     G.Character = *Code;
             }
+        }
+    }
+}
+
+// Turns into 'I' each 'l' in a run of letters of a word that holds at least
+// bars::CapitalsAroundBar capitals and no other lowercase letter: headings
+// and names in capitals ("SYNOPSlS", "--since=TlME"), where a small l
+// hardly occurs. Touching pairs count as their two characters. Line is as
+// above.
+template <class Line>
+void CapitaliseBarsAmongCapitals(std::vector<Line>& Lines)
+{
+    auto IsLetter = [](char16_t C) { return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z'); };
+    for (auto& L : Lines) {
+        auto& Glyphs = L.Glyphs;
+        // Each glyph's characters, and for each character its glyph; a run
+        // of letters ends at any other character and at a word's end.
+        std::vector<std::u16string> Texts;
+        for (const auto& G : Glyphs)
+            Texts.push_back(Spelled(G.Character));
+        std::vector<std::pair<size_t, size_t>> Run; // glyph, character in it
+        auto Settle = [&] {
+            size_t Capitals = 0, Small = 0;
+            for (const auto& [G, K] : Run) {
+                const char16_t C = Texts[G][K];
+                Capitals += C >= u'A' && C <= u'Z';
+                Small += C >= u'a' && C <= u'z' && C != u'l';
+            }
+            if (Capitals >= bars::CapitalsAroundBar && Small == 0)
+                for (const auto& [G, K] : Run)
+                    if (Texts[G][K] == u'l')
+                        Texts[G][K] = u'I';
+            Run.clear();
+        };
+        for (size_t I = 0; I < Glyphs.size(); ++I) {
+            if (Glyphs[I].SpaceBefore)
+                Settle();
+            for (size_t K = 0; K < Texts[I].size(); ++K) {
+                if (IsLetter(Texts[I][K]))
+                    Run.emplace_back(I, K);
+                else
+                    Settle();
+            }
+            if (Texts[I].empty())
+                Settle();
+        }
+        Settle();
+        for (size_t I = 0; I < Glyphs.size(); ++I) {
+            const std::u16string& Text = Texts[I];
+            if (Text == Spelled(Glyphs[I].Character))
+                continue;
+            if (Text.size() == 1)
+                Glyphs[I].Character = Text[0];
+            else if (const auto Code = PairCode(Text[0], Text[1]))
+                Glyphs[I].Character = *Code;
         }
     }
 }

@@ -350,6 +350,10 @@ inline constexpr size_t AbbreviationMaxLetters = 2, AbbreviationMinStops = 2;
 // A bar word of this many letters within a line is an 'l': mid-sentence
 // "in", "is", "it" and "if" have a dotted 'i'.
 inline constexpr size_t DottedWordLength = 2;
+// A bar among at least this many capitals and no other lowercase letter is
+// an 'I' ("OPTlONS", "TlME"): one capital beside it may be a name or a
+// unit ("Al", "ml"), two are a word in capitals.
+inline constexpr size_t CapitalsAroundBar = 2;
 } // namespace bars
 
 // Paragraphs by the room between lines (Paragraphs.h).

@@ -76,6 +76,9 @@ TEST(DrawnPages, PagesReadToTheirText)
         // "from", "before" and "left" are to stay whole.
         {"DejaVu Sans", 12, "pango-dejavu-sans-12-arms"},
         {"Noto Serif", 16, "pango-noto-serif-16-arms"},
+        // DejaVu Sans draws 'I' and 'l' as one bar: among capitals it is
+        // an 'I' ("SYNOPSlS", "--since=TlME").
+        {"DejaVu Sans", 16, "pango-dejavu-sans-16-capitals"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Page);

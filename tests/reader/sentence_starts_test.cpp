@@ -1,6 +1,6 @@
-// A bar the library cannot tell from 'l' read as 'I' where a sentence starts
-// or before a consonant no word starts with after 'l', and left an 'l' after
-// an abbreviation and in commands; on its own and through jexocr read.
+// A bar the library cannot tell from 'l' read as 'I' where a sentence starts,
+// before a consonant no word starts with after 'l' and among capitals, and
+// left an 'l' after an abbreviation and in commands; on its own and through jexocr read.
 #include "BarLines.h"
 #include "Fixtures.h"
 #include "SentenceStarts.h"
@@ -84,6 +84,23 @@ TEST(SentenceStarts, ABarBeforeAConsonantNoWordStartsWithIsACapital)
         {{u"l t"}, u"l t"},
         {{u"l2 lT"}, u"l2 lT"},
     }, [](auto& Ls) { jex::reader::CapitaliseBarsBeforeConsonants(Ls); });
+}
+
+TEST(SentenceStarts, ABarAmongCapitalsIsACapital)
+{
+    ExpectCases({
+        {{u"SYNOPSlS", u"DESCRlPTlON"}, u"SYNOPSIS|DESCRIPTION"},
+        {{u"EXlT STATUS 0"}, u"EXIT STATUS 0"},
+        // A run of letters within a word: an option's value, a bracket.
+        {{u"--since=TlME, (FlLES)"}, u"--since=TIME, (FILES)"},
+        {{u"#lO#NS lN"}, u"[IO][NS] lN"},
+        {{u"ll lll LlL"}, u"ll lll LIL"},
+        // A lowercase letter beside it, or one capital alone, keeps the 'l'.
+        {{u"Hello NaCl lS Al ml -lS"}, u"Hello NaCl lS Al ml -lS"},
+        {{u"lA2"}, u"lA2"},
+        // Runs part at marks and digits and spaces, not at touching pairs.
+        {{u"l.AB A2l l BC"}, u"l.AB A2l l BC"},
+    }, [](auto& Ls) { jex::reader::CapitaliseBarsAmongCapitals(Ls); });
 }
 
 TEST(SentenceStarts, ReadWhereTheLibraryRefusedTheCapitalAsACopy)
