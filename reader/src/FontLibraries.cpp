@@ -1,5 +1,5 @@
-// Loading FreeType and fontconfig with dlopen, on the first font drawn or
-// looked up by name.
+// Loading FreeType, fontconfig and HarfBuzz with dlopen, on the first font
+// drawn or looked up by name.
 #include "FontLibraries.h"
 
 #include "RuntimeLibrary.h"
@@ -45,6 +45,32 @@ std::string OpenFontconfig(std::initializer_list<const char*> Names, Fontconfig&
     });
 }
 
+std::string OpenHarfBuzz(std::initializer_list<const char*> Names, HarfBuzz& T)
+{
+    return io::OpenFirstOf(Names, [&](void* L) {
+        const bool All = FindSymbol(L, "hb_blob_create_from_file", T.BlobCreateFromFile) &&
+                         FindSymbol(L, "hb_blob_destroy", T.BlobDestroy) &&
+                         FindSymbol(L, "hb_face_create", T.FaceCreate) &&
+                         FindSymbol(L, "hb_face_destroy", T.FaceDestroy) &&
+                         FindSymbol(L, "hb_font_create", T.FontCreate) &&
+                         FindSymbol(L, "hb_font_destroy", T.FontDestroy) &&
+                         FindSymbol(L, "hb_font_set_scale", T.FontSetScale) &&
+                         FindSymbol(L, "hb_font_get_nominal_glyph", T.FontGetNominalGlyph) &&
+                         FindSymbol(L, "hb_font_get_glyph_h_advance", T.FontGetGlyphHAdvance) &&
+                         FindSymbol(L, "hb_buffer_create", T.BufferCreate) &&
+                         FindSymbol(L, "hb_buffer_destroy", T.BufferDestroy) &&
+                         FindSymbol(L, "hb_buffer_reset", T.BufferReset) &&
+                         FindSymbol(L, "hb_buffer_add_utf32", T.BufferAddUtf32) &&
+                         FindSymbol(L, "hb_buffer_guess_segment_properties", T.BufferGuessSegmentProperties) &&
+                         FindSymbol(L, "hb_buffer_get_glyph_infos", T.BufferGetGlyphInfos) &&
+                         FindSymbol(L, "hb_buffer_get_glyph_positions", T.BufferGetGlyphPositions) &&
+                         FindSymbol(L, "hb_shape", T.Shape);
+        if (!All)
+            T = {};
+        return All;
+    });
+}
+
 const FreeType& LoadedFreeType()
 {
     static FreeType T;
@@ -61,6 +87,13 @@ const Fontconfig& LoadedFontconfig()
     if (!Failure.empty())
         throw io::FileError("looking a font family up needs fontconfig, but " + Failure);
     return T;
+}
+
+const HarfBuzz* LoadedHarfBuzz()
+{
+    static HarfBuzz T;
+    static const bool Loaded = OpenHarfBuzz({"libharfbuzz.so.0"}, T).empty();
+    return Loaded ? &T : nullptr;
 }
 
 } // namespace jex::reader

@@ -145,12 +145,52 @@ struct FontRenderer::Impl {
     FT_Library Library = nullptr;
     FT_Face Face = nullptr;
 
+    // The shaper's own view of the font file, opened on the first pair
+    // shaped, and each pair's kerning as it gave it.
+    bool ShaperOpened = false;
+    const HarfBuzz* Hb = nullptr;
+    hb_blob_t* Blob = nullptr;
+    hb_face_t* ShaperFace = nullptr;
+    hb_font_t* ShaperFont = nullptr;
+    hb_buffer_t* Buffer = nullptr;
+    std::map<std::pair<char32_t, char32_t>, std::optional<int>> Shaped;
+
     ~Impl()
     {
+        if (Hb) {
+            if (Buffer)
+                Hb->BufferDestroy(Buffer);
+            if (ShaperFont)
+                Hb->FontDestroy(ShaperFont);
+            if (ShaperFace)
+                Hb->FaceDestroy(ShaperFace);
+            if (Blob)
+                Hb->BlobDestroy(Blob);
+        }
         if (Face)
             Ft.DoneFace(Face);
         if (Library)
             Ft.DoneFreeType(Library);
+    }
+
+    // False when no shaper can be loaded; the font then shapes nothing.
+    bool OpenShaper(const std::string& File, int PixelSize)
+    {
+        if (ShaperOpened)
+            return Buffer != nullptr;
+        ShaperOpened = true;
+        Hb = LoadedHarfBuzz();
+        if (!Hb)
+            return false;
+        // A file the shaper cannot parse (a bitmap font) gives an empty
+        // face, in which no character has a glyph.
+        Blob = Hb->BlobCreateFromFile(File.c_str());
+        ShaperFace = Hb->FaceCreate(Blob, 0);
+        ShaperFont = Hb->FontCreate(ShaperFace);
+        // Positions in 1/64 pixel, as FreeType's.
+        Hb->FontSetScale(ShaperFont, PixelSize * 64, PixelSize * 64);
+        Buffer = Hb->BufferCreate();
+        return true;
     }
 };
 
@@ -272,6 +312,64 @@ bool FontRenderer::CanRender(char32_t C) const
     return FImpl->Ft.GetCharIndex(FImpl->Face, FT_ULong(C)) != 0;
 }
 
+namespace {
+
+// 1/64 pixel to the nearest whole pixel, as FreeType grid-fits its kerning.
+int WholePixels(long V)
+{
+    return int(std::lround(double(V) / 64.0)) * 64;
+}
+
+} // namespace
+
+int FontRenderer::TableKerning(char32_t A, char32_t B) const
+{
+    const FT_Face Face = FImpl->Face;
+    if (!FT_HAS_KERNING(Face))
+        return 0;
+    const FT_UInt First = FImpl->Ft.GetCharIndex(Face, FT_ULong(A));
+    const FT_UInt Second = FImpl->Ft.GetCharIndex(Face, FT_ULong(B));
+    FT_Vector Kern{0, 0};
+    if (First == 0 || Second == 0 || FImpl->Ft.GetKerning(Face, First, Second, FT_KERNING_DEFAULT, &Kern) != 0)
+        return 0;
+    return int(Kern.x);
+}
+
+std::optional<int> FontRenderer::ShapedKerning(char32_t A, char32_t B) const
+{
+    Impl& I = *FImpl;
+    const auto Known = I.Shaped.find({A, B});
+    if (Known != I.Shaped.end())
+        return Known->second;
+    if (!I.OpenShaper(FFontFile, FPixelSize))
+        return std::nullopt;
+    std::optional<int> Kerning;
+    hb_codepoint_t First = 0, Second = 0;
+    const HarfBuzz& Hb = *I.Hb;
+    if (Hb.FontGetNominalGlyph(I.ShaperFont, A, &First) && Hb.FontGetNominalGlyph(I.ShaperFont, B, &Second)) {
+        const uint32_t Text[2] = {uint32_t(A), uint32_t(B)};
+        Hb.BufferReset(I.Buffer);
+        Hb.BufferAddUtf32(I.Buffer, Text, 2, 0, 2);
+        Hb.BufferGuessSegmentProperties(I.Buffer);
+        // Ligatures are drawn as glyphs of their own (the font's "fi"); the
+        // pair is wanted as its two letters.
+        const hb_feature_t Features[] = {{HB_TAG('l', 'i', 'g', 'a'), 0, 0, unsigned(-1)},
+                                         {HB_TAG('c', 'l', 'i', 'g'), 0, 0, unsigned(-1)}};
+        Hb.Shape(I.ShaperFont, I.Buffer, Features, 2);
+        unsigned Count = 0, PositionCount = 0;
+        const hb_glyph_info_t* Info = Hb.BufferGetGlyphInfos(I.Buffer, &Count);
+        const hb_glyph_position_t* Pos = Hb.BufferGetGlyphPositions(I.Buffer, &PositionCount);
+        if (Info && Pos && Count == 2 && PositionCount == 2 && Info[0].codepoint == First &&
+            Info[1].codepoint == Second) {
+            const long Moved = long(Pos[0].x_advance) - long(Hb.FontGetGlyphHAdvance(I.ShaperFont, First)) +
+                               long(Pos[1].x_offset) - long(Pos[0].x_offset);
+            Kerning = WholePixels(Moved);
+        }
+    }
+    I.Shaped.emplace(std::pair{A, B}, Kerning);
+    return Kerning;
+}
+
 RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& Style) const
 {
     const FT_Face Face = FImpl->Face;
@@ -332,6 +430,7 @@ RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& S
     int Line = 0;
     FT_Pos Pen = 0; // 26.6 pixels from the line's left end
     FT_UInt Previous = 0;
+    char32_t PreviousChar = 0;
     size_t Count = 0;
     for (size_t I = 0; I < Text.size(); ++I) {
         const char32_t C = Text[I];
@@ -366,7 +465,10 @@ RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& S
         const FT_UInt Index = FImpl->Ft.GetCharIndex(Face, FT_ULong(C));
         if (Index == 0 && C != U' ')
             throw io::FileError(FFontFile + ": the font has no glyph for " + DescribeChar(C));
-        if (Index != 0 && Previous != 0 && FT_HAS_KERNING(Face)) {
+        if (Index != 0 && Previous != 0 && Style.ShapedKerning) {
+            const std::optional<int> Shaped = ShapedKerning(PreviousChar, C);
+            Pen += Shaped ? *Shaped : TableKerning(PreviousChar, C);
+        } else if (Index != 0 && Previous != 0 && FT_HAS_KERNING(Face)) {
             FT_Vector Kern{0, 0};
             if (FImpl->Ft.GetKerning(Face, Previous, Index, FT_KERNING_DEFAULT, &Kern) == 0)
                 Pen += Kern.x;
@@ -394,6 +496,7 @@ RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& S
         R.PenRight = int(Pen >> 6);
         MaxX = std::max<int64_t>(MaxX, R.PenRight);
         Previous = Index;
+        PreviousChar = C;
         Out.Chars.push_back(R);
     }
     MaxY = std::max<int64_t>(MaxY, int64_t(Line + 1) * Height);

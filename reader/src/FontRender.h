@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,12 @@ struct RenderStyle {
     // (0 to 64), as FreeType's CFF driver and macOS-like renderers thicken
     // small text.
     int Embolden = 0;
+    // Kerning as text shapers apply it (HarfBuzz, under Pango and
+    // Chromium): the font's GPOS pair adjustments as well as its old 'kern'
+    // table. Otherwise the 'kern' table alone, as FreeType reads it, which
+    // fonts kerned by GPOS only (Noto Serif, Nimbus Sans) do not have. The
+    // table's where no shaper can be loaded.
+    bool ShapedKerning = false;
 };
 
 // Where one character of a rendered text landed.
@@ -95,6 +102,14 @@ public:
 
     // Whether the font draws C; blanks (space, tab) always count as drawn.
     bool CanRender(char32_t C) const;
+
+    // How much nearer B is drawn after A than A's advance puts it, in 1/64
+    // pixel and rounded to whole pixels (negative: nearer): from the font's
+    // 'kern' table as FreeType reads it, and as a shaper positions the two
+    // (none when no shaper can be loaded, or it shapes the pair into other
+    // glyphs than the two characters' own).
+    int TableKerning(char32_t A, char32_t B) const;
+    std::optional<int> ShapedKerning(char32_t A, char32_t B) const;
 
     // Draws Text, one line per '\n' (a '\r' before it is dropped, a tab
     // advances to the next multiple of eight spaces). A character the font

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace jex::reader {
@@ -340,18 +341,42 @@ FontTrainingResult TrainCharacters(TjexOCR& Ocr, const FontRenderer& Font, const
                                              (A == U'\'' && std::islower(int(B))) ||
                                              (PairOpeners.find(char16_t(A)) != std::u16string_view::npos &&
                                               std::isalnum(int(B))));
-                if (!Code || !(Letters || Digits || Marks) || !Font.CanRender(A) || !Font.CanRender(B))
+                // A letter before a capital ("LT", "AV") only where the font
+                // kerns the two nearer: set apart they stay two glyphs.
+                const bool Capitals = Ascii && std::isalpha(int(A)) && std::isupper(int(B));
+                if (!Code || !(Letters || Digits || Marks || Capitals) || !Font.CanRender(A) || !Font.CanRender(B))
                     continue;
                 // Each pair once, whatever repeats Chars holds; a full
                 // library keeps its characters and takes no more pairs.
-                if (!PairsSeen.insert(*Code).second || Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
+                if (PairsSeen.count(*Code) || Ocr.NoGlyph() >= TjexOCR::MaxGlyphs)
                     continue;
+                // The pair as FreeType kerns it from the font's 'kern'
+                // table (ImageMagick, PDF rasterisers) and as a shaper
+                // does (Pango, Chromium), where the two differ: fonts
+                // kerned by GPOS alone draw "r," and "P." a pixel or two
+                // nearer on shaped pages.
+                const int Table = Font.TableKerning(A, B);
+                const std::optional<int> Shaped =
+                    Options.ShapedKerning ? Font.ShapedKerning(A, B) : std::optional<int>();
+                const int ShapedKerning = Shaped.value_or(Table);
+                std::vector<bool> Shapings; // a drawing each, shaped or not
+                if (!Capitals || Table < 0)
+                    Shapings.push_back(false);
+                if (ShapedKerning != Table && (!Capitals || ShapedKerning < 0))
+                    Shapings.push_back(true);
+                if (Shapings.empty())
+                    continue;
+                PairsSeen.insert(*Code);
                 bool Present = false;
                 std::string Reason;
-                for (size_t Variant = 0; Variant < PairDrawings * Levels.size(); ++Variant)
-                    if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs ||
-                        !Draw(std::u32string{A, B}, *Code, A, Variant, Present, Reason))
-                        break;
+                for (const bool ShapedNow : Shapings) {
+                    Style.ShapedKerning = ShapedNow;
+                    for (size_t Variant = 0; Variant < PairDrawings * Levels.size(); ++Variant)
+                        if (Ocr.NoGlyph() >= TjexOCR::MaxGlyphs ||
+                            !Draw(std::u32string{A, B}, *Code, A, Variant, Present, Reason))
+                            break;
+                }
+                Style.ShapedKerning = false;
                 // Renderers that shape text (Pango, Chromium) draw "fi", "fl"
                 // and "ff" as the font's ligature, one glyph of another shape
                 // than the two letters joined; most fonts give it a code of

@@ -60,6 +60,11 @@ struct FontTrainingOptions {
     // ligatures of "ff", "fi" and "fl", where it has them, are trained under
     // the same codes.
     bool Pairs = false;
+    // Pairs are drawn as a shaper kerns them too (HarfBuzz, as Pango and
+    // Chromium draw pages), where that differs from the font's 'kern' table,
+    // and a letter before a capital that either kerns nearer is drawn as
+    // well. Off: the table's kerning only.
+    bool ShapedKerning = true;
 };
 
 struct SkippedChar {

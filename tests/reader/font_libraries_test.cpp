@@ -16,9 +16,14 @@ TEST(FontLibraries, LoadTheInstalledOnesOnceAndRefuseOthersByName)
     EXPECT_EQ(&LoadedFontconfig(), Fc);
     EXPECT_NE(Ft->OutlineTranslate, nullptr);
     EXPECT_NE(Fc->FontMatch, nullptr);
+    const HarfBuzz* Hb = LoadedHarfBuzz();
+    ASSERT_NE(Hb, nullptr);
+    EXPECT_EQ(LoadedHarfBuzz(), Hb);
+    EXPECT_NE(Hb->Shape, nullptr);
 
+    enum Which { FreeTypeTable, FontconfigTable, HarfBuzzTable };
     struct Case {
-        bool Fontconfig; // else FreeType
+        Which Table;
         std::initializer_list<const char*> Names;
         bool Loads;
         const char* Named; // in the reason, when it does not load
@@ -26,20 +31,28 @@ TEST(FontLibraries, LoadTheInstalledOnesOnceAndRefuseOthersByName)
     // libz loads but has none of their functions; a later name that serves
     // is taken after those that do not.
     const Case Cases[] = {
-        {false, {"libjex-no-such-library.so.0", "libz.so.1"}, false, "libjex-no-such-library.so.0, libz.so.1"},
-        {false, {"libz.so.1", "libfreetype.so.6"}, true, ""},
-        {true, {"libjex-no-such-library.so.0", "libfreetype.so.6"}, false,
+        {FreeTypeTable, {"libjex-no-such-library.so.0", "libz.so.1"}, false, "libjex-no-such-library.so.0, libz.so.1"},
+        {FreeTypeTable, {"libz.so.1", "libfreetype.so.6"}, true, ""},
+        {FontconfigTable, {"libjex-no-such-library.so.0", "libfreetype.so.6"}, false,
          "libjex-no-such-library.so.0, libfreetype.so.6"},
-        {true, {"libz.so.1", "libfontconfig.so.1"}, true, ""}};
+        {FontconfigTable, {"libz.so.1", "libfontconfig.so.1"}, true, ""},
+        // FreeType has hb_ nothing, though HarfBuzz is built over it.
+        {HarfBuzzTable, {"libfreetype.so.6"}, false, "libfreetype.so.6"},
+        {HarfBuzzTable, {"libjex-no-such-library.so.0", "libharfbuzz.so.0"}, true, ""}};
     for (const auto& C : Cases) {
-        SCOPED_TRACE(std::string(C.Fontconfig ? "fontconfig " : "FreeType ") + C.Named);
+        SCOPED_TRACE(std::to_string(int(C.Table)) + " " + C.Named);
         std::string Reason;
         bool First = false, Last = false; // the table's first and last function found
-        if (C.Fontconfig) {
+        if (C.Table == FontconfigTable) {
             Fontconfig T;
             Reason = OpenFontconfig(C.Names, T);
             First = T.InitLoadConfigAndFonts != nullptr;
             Last = T.FontMatch != nullptr;
+        } else if (C.Table == HarfBuzzTable) {
+            HarfBuzz T;
+            Reason = OpenHarfBuzz(C.Names, T);
+            First = T.BlobCreateFromFile != nullptr;
+            Last = T.Shape != nullptr;
         } else {
             FreeType T;
             Reason = OpenFreeType(C.Names, T);

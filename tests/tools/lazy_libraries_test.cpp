@@ -1,7 +1,8 @@
 // The libraries only some runs need are loaded when such a run needs them: a
 // PNG or a PGM read maps no libtiff (nor the compression libraries it pulls
 // in), a TIFF read loads it and reads as the PNG does; reading with a glyph
-// library maps neither FreeType nor fontconfig, drawing a font loads both.
+// library maps neither FreeType nor fontconfig, drawing a font loads both,
+// and HarfBuzz only where pairs are drawn as shaped text kerns them.
 // The dynamic loader says what it maps when LD_DEBUG asks it to.
 #include "Fixtures.h"
 
@@ -63,11 +64,14 @@ TEST_F(LazyLibraries, FontLibrariesAreLoadedOnlyToDrawAFont)
         const char* Name;
         std::vector<std::string> Args;
         bool Drawn;
+        bool Shaped; // HarfBuzz, for the kerning of pairs
     } Cases[] = {
-        {"read", {"read", "-l", Library, Png}, false},
-        {"read hocr", {"read", "-j", "1", "-l", Library, "-f", "hocr", Png}, false},
-        {"font", {"font", "DejaVu Sans", "--size", "16", "--chars", "ab", "-o", Dir->File("ab.lib")}, true},
-        {"render", {"render", "DejaVu Sans", "--size", "16", "--text", "ab", "-o", Dir->File("ab.png")}, true},
+        {"read", {"read", "-l", Library, Png}, false, false},
+        {"read hocr", {"read", "-j", "1", "-l", Library, "-f", "hocr", Png}, false, false},
+        {"font", {"font", "DejaVu Sans", "--size", "16", "--chars", "ab", "-o", Dir->File("ab.lib")}, true, false},
+        {"font --pairs",
+         {"font", "DejaVu Sans", "--size", "16", "--chars", "To", "--pairs", "-o", Dir->File("to.lib")}, true, true},
+        {"render", {"render", "DejaVu Sans", "--size", "16", "--text", "ab", "-o", Dir->File("ab.png")}, true, false},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -75,5 +79,6 @@ TEST_F(LazyLibraries, FontLibrariesAreLoadedOnlyToDrawAFont)
         ASSERT_EQ(T.Run.Status, 0) << T.Run.Err.substr(T.Run.Err.size() - std::min<size_t>(T.Run.Err.size(), 2000));
         EXPECT_EQ(T.Maps("libfreetype.so"), C.Drawn);
         EXPECT_EQ(T.Maps("libfontconfig.so"), C.Drawn);
+        EXPECT_EQ(T.Maps("libharfbuzz.so"), C.Shaped);
     }
 }

@@ -307,7 +307,8 @@ const CommandRegistrar Registrar("font", [](CLI::App& App, ToolContext& Context)
         ->check(NonEmpty());
     Cmd->add_flag("--pairs", O->Pairs,
                   "Also train the pairs of letters, of digits, and of a letter or digit and a mark that touch at "
-                  "this size (as in small or serif text) as one glyph");
+                  "this size (as in small or serif text) as one glyph, kerned as the font's 'kern' table and as "
+                  "text shapers (Pango, Chromium) kern them");
     Cmd->add_flag("-q,--quiet", O->Quiet, "Print nothing but errors");
     AddInputLimitOption(*Cmd, O->Input);
     Cmd->footer("Each character is drawn alone and trained when the engine finds exactly one glyph in it;\n"
