@@ -86,13 +86,24 @@ void DarkenHairlines(GreyImage& Page, uint8_t Ground, uint8_t Otsu)
     const int Span = int(Ground) - *Core;
     const int Stroke = *Core + int(Span * HairlineJoin);
     const int Depth = int(Span * HairlineDepth);
+    // A crack across a stroke first: a pixel of the band between two of the
+    // strokes' pixels on its row, as the page came.
+    const GreyImage Given = Page;
+    for (int32_t Y = 0; Y < H; ++Y)
+        for (int32_t X = 1; X + 1 < W; ++X) {
+            const int P = Given.At(X, Y);
+            if (P >= Stroke && P + Depth <= int(Ground) && Given.At(X - 1, Y) < Stroke &&
+                Given.At(X + 1, Y) < Stroke)
+                Page.At(X, Y) = uint8_t(*Core);
+        }
     const auto Centre = [&](int32_t X, int32_t Y) {
         const int P = Page.At(X, Y);
         if (P < Stroke || P + Depth > int(Ground))
             return false;
         const auto Across = [&](int32_t DX, int32_t DY) {
             return Page.At(X - DX, Y - DY) >= P && Page.At(X + DX, Y + DY) >= P &&
-                   Page.At(X - 2 * DX, Y - 2 * DY) >= P + Depth && Page.At(X + 2 * DX, Y + 2 * DY) >= P + Depth;
+                   Page.At(X - 2 * DX, Y - 2 * DY) >= P + Depth &&
+                   Page.At(X + 2 * DX, Y + 2 * DY) >= P + Depth;
         };
         return (X >= 2 && X + 2 < W && Across(1, 0)) || (Y >= 2 && Y + 2 < H && Across(0, 1));
     };

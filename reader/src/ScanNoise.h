@@ -59,21 +59,35 @@ GreyImage Sharpened(const GreyImage& Page);
 // HairlineDepth of the way from the strokes' core to the ground. Such
 // centres that join (through each other, 8-connected) a stroke darker than
 // HairlineJoin of that way are made as dark as the core, so that every level
-// offered keeps them one pixel wide; grain away from the strokes joins none.
-// A tuning optimum over the tuning set's 21 scan-like copies (jexocr-font):
-// depths of 0.3, 0.35, 0.4 and 0.45 read 95.71, 96.41, 96.40 and 96.07 %
-// (95.46 without; past 0.5 no centre is lighter than the strokes), serif
-// faces gaining most (LibreOffice's Liberation Serif at 20 px 70.5 -> 83.6
-// %, Noto Serif 89.9 -> 94.1) and a few sans pages losing up to 0.9. Joining
-// strokes darker than 0.4 rather than 0.5 reads 96.43; asking the pixels
-// beside a centre to be lighter by a tenth too loses some 0.2, and looking
-// one pixel away instead of two finds the edges of stems (95.3).
+// offered keeps them; grain away from the strokes joins none. So is a crack
+// that the grain left across a stroke: a pixel of the same band (lighter
+// than HairlineJoin of the way, no lighter than 1 - HairlineDepth) between
+// two stroke pixels on its row ("t" read "f", "n" ":'"). A gap of a pixel
+// between two letters that the blur left as dark closes, as it would at any
+// lighter level. Not a pixel between two on its column: that is as often
+// the eye of a small 'e' or 'a', which the blur greys as much.
+// Tuning optima over the tuning set's 21 scan-like copies (jexocr-font),
+// centres alone: depths of 0.3, 0.35, 0.4 and 0.45 read 95.71, 96.41, 96.40
+// and 96.07 % (95.46 without; past 0.5 no centre is lighter than the
+// strokes), serif faces gaining most (LibreOffice's Liberation Serif at 20
+// px 70.5 -> 83.6 %, Noto Serif 89.9 -> 94.1) and a few sans pages losing up
+// to 0.9. Joining strokes darker than 0.4 rather than 0.5 reads 96.43;
+// asking the pixels beside a centre to be lighter by a tenth too loses some
+// 0.2, and looking one pixel away instead of two finds the edges of stems
+// (95.3). Darkening only the centres that join another centre keeps none of
+// the gain (95.51): the faint part of a hairline is mostly a pixel or so.
+// With the cracks across a row: 96.60 % (with the band ending 0.3, 0.35,
+// 0.4 and 0.45 of the way short of the ground, across rows and columns:
+// 96.66, 96.67, 96.72 and 96.61, and 95.86 with no end to the band; but
+// across columns the Nimbus Roman copy of the scan test reads 10 characters
+// worse, its small 'e's closed).
 inline constexpr double HairlineDepth = 0.4;
 inline constexpr double HairlineJoin = 0.5;
 
 // Darkens the hairline centres of Page (sharpened, dark ink on a Ground,
-// Otsu's level Otsu) that join its strokes; nothing where Otsu's level
-// leaves no ink or the ground is not lighter than it.
+// Otsu's level Otsu) that join its strokes, and its strokes' cracks;
+// nothing where Otsu's level leaves no ink or the ground is not lighter
+// than it.
 void DarkenHairlines(GreyImage& Page, uint8_t Ground, uint8_t Otsu);
 
 // The level to binarise a noisy page at (dark ink on a Ground): StrokeLevel

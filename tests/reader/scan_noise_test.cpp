@@ -161,6 +161,60 @@ TEST(ScanNoise, HairlinesThatJoinAStrokeAreDarkened)
     EXPECT_TRUE(Empty.Pixels.empty());
 }
 
+TEST(ScanNoise, CracksAcrossARowAreClosed)
+{
+    // A page of ground 250 with a black bar three rows high (rows 8 to 10,
+    // columns 5 to 34) whose column 20, and Columns more, are Grey.
+    const auto Cracked = [](uint8_t Grey, int32_t Columns = 0) {
+        GreyImage G(40, 20, 250);
+        for (int32_t Y = 8; Y < 11; ++Y)
+            for (int32_t X = 5; X < 35; ++X)
+                G.At(X, Y) = X >= 20 && X <= 20 + Columns ? Grey : 0;
+        return G;
+    };
+    // The stem of StemAndLine and another stroke a column from its right
+    // edge, the column between them Grey.
+    const auto Gapped = [](uint8_t Grey) {
+        GreyImage G = StemAndLine(250, 30);
+        for (int32_t Y = 4; Y < 16; ++Y)
+            G.At(13, Y) = Grey, G.At(14, Y) = 0;
+        return G;
+    };
+    // Two bars, rows 6 and 7 and rows 9 and 10, with row 8 between them
+    // Grey: the eye of a small 'e'.
+    const auto Eye = [](uint8_t Grey) {
+        GreyImage G(40, 20, 250);
+        for (int32_t Y = 6; Y < 11; ++Y)
+            for (int32_t X = 5; X < 35; ++X)
+                G.At(X, Y) = Y == 8 ? Grey : 0;
+        return G;
+    };
+    struct Case {
+        const char* Name;
+        GreyImage Page;
+        int32_t X, Y;
+        uint8_t Want;
+    };
+    const std::vector<Case> Cases = {
+        {"a crack across the bar", Cracked(140), 20, 9, 0},
+        {"its end at the bar's edge", Cracked(140), 20, 8, 0},
+        {"a crack at 0.6 of the way", Cracked(150), 20, 9, 0},
+        {"a crack lighter than that", Cracked(151), 20, 9, 151},
+        // Two columns of it: no pixel between two of the bar's; the
+        // column's middle is a centre down the column, which joins the bar.
+        {"a crack two columns wide, its middle", Cracked(140, 1), 20, 9, 0},
+        {"a crack two columns wide, its end", Cracked(140, 1), 20, 8, 140},
+        {"a gap as dark as the band", Gapped(145), 13, 9, 0},
+        {"a gap lighter than the band", Gapped(200), 13, 9, 200},
+        {"an eye a row high between two bars", Eye(145), 20, 8, 145},
+    };
+    for (const auto& C : Cases) {
+        GreyImage Page = C.Page;
+        jex::reader::DarkenHairlines(Page, 250, 200);
+        EXPECT_EQ(int(Page.At(C.X, C.Y)), int(C.Want)) << C.Name;
+    }
+}
+
 // A page of LineCount text lines, 12 rows high and 10 apart, of short
 // strokes; Grainy puts a dark streak down the margin, as wide as a tenth of
 // a line's ink, which joins the lines (a speck a row is a meeting of lines
@@ -306,7 +360,9 @@ TEST(ScanLikeCopies, ReadWithinAFewCharactersOfTheirText)
     // Nimbus Sans copies lost 10 and 2 characters, the Nimbus Roman one 68;
     // at the level the sample chose, but unsharpened, it lost 34. The
     // Liberation Serif copy, whose hairlines broke at the level chosen ("e"
-    // read "c", "o" "u"), lost 81 before they were darkened.
+    // read "c", "o" "u"), lost 81 before they were darkened; the FreeMono
+    // copy, whose hyphens the grain cracked ("-" read "~" or "-:mv:"), 38
+    // before the cracks across a row were closed.
     struct Case {
         const char* Page;
         const char* Text;
@@ -319,6 +375,7 @@ TEST(ScanLikeCopies, ReadWithinAFewCharactersOfTheirText)
         {"groff-nimbus-sans-24-scan.png", "ferry.txt", "Nimbus Sans", "24", 1},
         {"groff-nimbus-roman-24-scan.png", "ferry.txt", "Nimbus Roman", "24", 27},
         {"office-liberation-serif-20-hairlines.png", "term.txt", "Liberation Serif", "20", 50},
+        {"office-freemono-24-hyphens.png", "examples.txt", "FreeMono", "24", 24},
     };
     TempDir Dir;
     for (const auto& C : Cases) {
