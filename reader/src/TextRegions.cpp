@@ -82,6 +82,13 @@ double SpreadOf(const GreyImage& Page, int32_t Left, int32_t Top, uint32_t Count
     return std::sqrt(std::max(0.0, double(SumSquares) / Count - Mean * Mean));
 }
 
+// Into[b] += From[b] for every bin; the two never overlap.
+void AddHistogram(uint32_t* __restrict Into, const uint32_t* __restrict From)
+{
+    for (int B = 0; B < Bins; ++B)
+        Into[B] += From[B];
+}
+
 constexpr double EdgeShare = 0.6;
 
 bool NearGround(uint8_t V, int Ground)
@@ -159,14 +166,24 @@ std::vector<TextRegion> FindTextRegions(const GreyImage& Page)
     for (auto& Tl : Tiles)
         Tl.Count = std::accumulate(Tl.Histogram.begin(), Tl.Histogram.end(), 0u);
     // The ground around a tile, not in it: inside a bold stroke ink is the
-    // commonest grey of one tile, but not of the nine around it.
-    for (int32_t Y = 0; Y < TH; ++Y)
+    // commonest grey of one tile, but not of the nine around it. The nine
+    // are summed as three sums of a column of three, each column's sum
+    // taken once per row of tiles.
+    std::vector<std::array<uint32_t, Bins>> Columns(static_cast<size_t>(TW));
+    for (int32_t Y = 0; Y < TH; ++Y) {
         for (int32_t X = 0; X < TW; ++X) {
-            std::array<uint32_t, Bins> Around{};
+            std::array<uint32_t, Bins>& Sum = Columns[size_t(X)];
+            Sum = TileAt(X, Y).Histogram;
             for (int32_t V = std::max(0, Y - 1); V <= std::min(TH - 1, Y + 1); ++V)
-                for (int32_t U = std::max(0, X - 1); U <= std::min(TW - 1, X + 1); ++U)
-                    for (int B = 0; B < Bins; ++B)
-                        Around[size_t(B)] += TileAt(U, V).Histogram[size_t(B)];
+                if (V != Y)
+                    AddHistogram(Sum.data(), TileAt(X, V).Histogram.data());
+        }
+        for (int32_t X = 0; X < TW; ++X) {
+            std::array<uint32_t, Bins> Around = Columns[size_t(X)];
+            if (X > 0)
+                AddHistogram(Around.data(), Columns[size_t(X - 1)].data());
+            if (X + 1 < TW)
+                AddHistogram(Around.data(), Columns[size_t(X + 1)].data());
             Tile& Tl = TileAt(X, Y);
             Tl.Ground = ModeGrey(Around);
             for (int B = 0; B < Bins; ++B) {
@@ -177,6 +194,7 @@ std::vector<TextRegion> FindTextRegions(const GreyImage& Page)
                     Tl.Light += Tl.Histogram[size_t(B)];
             }
         }
+    }
 
     // Tiles of one ground, four-connected; a slow change of the ground (an
     // unevenly lit page) stays one region.

@@ -35,6 +35,7 @@ TEST(TextRegions, EachGroundIsARegionWithItsOwnPolarityAndPixelEdges)
         uint8_t Desktop;
         std::vector<std::tuple<TRect, uint8_t, uint8_t>> Windows; // rectangle, ground, ink
         std::vector<std::pair<TRect, bool>> Want;                 // rectangle, light on dark
+        std::vector<TRect> Bold = {};                             // black strokes drawn last
     };
     const std::vector<Case> Cases = {
         {"a plain page", 255, {{TRect{0, 0, 300, 200}, 255, 0}}, {{TRect{0, 0, 300, 200}, false}}},
@@ -49,6 +50,15 @@ TEST(TextRegions, EachGroundIsARegionWithItsOwnPolarityAndPixelEdges)
          {{TRect{13, 9, 171, 187}, 255, 0}, {TRect{190, 45, 291, 150}, 0, 230}},
          {{TRect{13, 9, 171, 187}, false}, {TRect{190, 45, 291, 150}, true}}},
         {"no ink at all", 120, {}, {}},
+        // A tile wholly inside a bold stroke is of the ink, but the nine
+        // around it are of the page: in a corner, where the border cuts
+        // the nine to four, and in the middle of the page, which the
+        // stroke would otherwise part in two.
+        {"bold strokes",
+         255,
+         {},
+         {{TRect{0, 0, 300, 200}, false}},
+         {TRect{0, 0, 20, 20}, TRect{140, 0, 160, 200}}},
     };
     for (const auto& C : Cases) {
         GreyImage G(300, 200, C.Desktop);
@@ -56,6 +66,8 @@ TEST(TextRegions, EachGroundIsARegionWithItsOwnPolarityAndPixelEdges)
             Fill(G, R, Ground);
             Text(G, R, Ink);
         }
+        for (const TRect& R : C.Bold)
+            Fill(G, R, 0);
         auto Regions = FindTextRegions(G);
         std::sort(Regions.begin(), Regions.end(),
                   [](const auto& A, const auto& B) { return A.Rect.Left < B.Rect.Left; });
