@@ -41,13 +41,15 @@ void TjexOCR::LocateGlyphsOnLine(uint16_t Index)
 
     const uint8_t ink = FColorIndex;
     const size_t span = size_t(x2 - x1 + 1);
+    // The line's rows from its first column, counted down sixteen columns
+    // at a time.
+    std::vector<const uint8_t*> rows;
+    rows.reserve(size_t(std::max(0, y2 - y1)));
+    for (int32_t y = y1; y < y2; ++y)
+        if (const uint8_t* row = FImage->GetScanLine(y))
+            rows.push_back(row + x1);
     std::vector<int32_t> C(size_t(width), 0);
-    for (int32_t y = y1; y < y2; ++y) {
-        const uint8_t* row = FImage->GetScanLine(y);
-        if (!row)
-            continue;
-        detail::AddInkColumns(row + x1, C.data() + x1, span, ink);
-    }
+    detail::AddInkDown<false>(rows.data(), rows.size(), C.data() + x1, span, ink);
 
     uint8_t* cp = line.CharPos;
     int32_t x = x1;
@@ -71,12 +73,7 @@ void TjexOCR::LocateGlyphsOnLine(uint16_t Index)
 
     if (FBreakCost) {
         std::vector<int32_t> P(size_t(width), 0);
-        for (int32_t y = y1; y < y2; ++y) {
-            const uint8_t* row = FImage->GetScanLine(y);
-            if (!row)
-                continue;
-            detail::AddInkPairs(row + x1, P.data() + x1, span, ink);
-        }
+        detail::AddInkDown<true>(rows.data(), rows.size(), P.data() + x1, span, ink);
         int64_t S = 0, k = 0;
         for (int32_t xx = x1 + 1; xx <= x2; ++xx)
             if (P[size_t(xx)] > 0) {

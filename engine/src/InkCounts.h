@@ -82,6 +82,41 @@ inline void AddInkPairs(const uint8_t* p, int32_t* acc, size_t n, uint8_t ink)
         acc[x] += int32_t(p[x] == ink) & int32_t(p[x - 1] == ink);
 }
 
+// acc[x] += the rows r of rows[0 .. count - 1] where rows[r][x] is ink (Pairs:
+// where rows[r][x] and rows[r][x - 1] both are, for x from 1), for x in
+// 0 .. n - 1. Sixteen columns at a time down all the rows where SSE2 is
+// there, counted in byte lanes folded every 255 rows: the sums of a line of
+// rows without widening every row's bytes.
+template <bool Pairs>
+inline void AddInkDown(const uint8_t* const* rows, size_t count, int32_t* acc, size_t n, uint8_t ink)
+{
+    size_t x = Pairs ? 1 : 0;
+#ifdef JEX_INK_SSE2
+    const __m128i v = _mm_set1_epi8(char(ink)), zero = _mm_setzero_si128();
+    for (; n >= 16 && x <= n - 16; x += 16) {
+        for (size_t r = 0; r < count;) {
+            const size_t end = r + std::min<size_t>(count - r, 255);
+            __m128i lanes = zero;
+            for (; r < end; ++r) {
+                __m128i eq = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + x)), v);
+                if constexpr (Pairs)
+                    eq = _mm_and_si128(eq, _mm_cmpeq_epi8(
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + x - 1)), v));
+                lanes = _mm_sub_epi8(lanes, eq);
+            }
+            AddOnes16(lanes, acc + x);
+        }
+    }
+#endif
+    for (size_t r = 0; r < count; ++r)
+        for (size_t c = x; c < n; ++c) {
+            if constexpr (Pairs)
+                acc[c] += int32_t(rows[r][c] == ink) & int32_t(rows[r][c - 1] == ink);
+            else
+                acc[c] += rows[r][c] == ink;
+        }
+}
+
 // Bit x set where p[x] is ink, for x in 0 .. n - 1; n is at most 64. Sixteen
 // pixels at a time where SSE2 is there, then eight by a word's zero bytes.
 inline uint64_t InkBits(const uint8_t* p, size_t n, uint8_t ink)

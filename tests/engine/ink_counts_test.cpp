@@ -1,6 +1,7 @@
 // The ink counts of line and glyph location, 16 pixels at a time, against
 // the pixel loops: every length up to a few blocks, long rows past the fold
-// of the lane counters, any ink index; and the row masks of normalisation.
+// of the lane counters, any ink index; the counts down a line's rows, past
+// the fold of the byte lanes; and the row masks of normalisation.
 #include "../../engine/src/InkCounts.h"
 
 #include <gtest/gtest.h>
@@ -57,4 +58,35 @@ TEST(InkCounts, SameAsThePixelLoops)
             EXPECT_EQ(InkBits(near.data() + 1, n, ink), nearBits) << n;
         }
     }
+}
+
+TEST(InkCounts, CountsDownTheRowsAreThoseOfEachRow)
+{
+    std::mt19937 rng(17);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // Row counts around the 255 rows a byte lane takes, widths around the
+    // blocks of sixteen.
+    for (size_t count : {0u, 1u, 2u, 15u, 254u, 255u, 256u, 511u, 600u})
+        for (size_t n : {0u, 1u, 2u, 15u, 16u, 17u, 31u, 33u, 70u}) {
+            const uint8_t ink = uint8_t(pick(0, 1) ? 0 : pick(0, 255));
+            // Every third column all ink, so that its count passes what a
+            // byte lane holds; the rest mostly ink. A byte before each row,
+            // which nothing may count.
+            std::vector<std::vector<uint8_t>> store(count, std::vector<uint8_t>(n + 1));
+            std::vector<const uint8_t*> rows;
+            for (auto& row : store) {
+                for (size_t x = 0; x <= n; ++x)
+                    row[x] = x % 3 == 1 || pick(0, 5) > 0 ? ink : uint8_t(pick(0, 255));
+                rows.push_back(row.data() + 1);
+            }
+            std::vector<int32_t> columns(n, 3), pairs(n, 5), wantColumns(n, 3), wantPairs(n, 5);
+            for (const uint8_t* row : rows) {
+                AddInkColumns(row, wantColumns.data(), n, ink);
+                AddInkPairs(row, wantPairs.data(), n, ink);
+            }
+            AddInkDown<false>(rows.data(), rows.size(), columns.data(), n, ink);
+            AddInkDown<true>(rows.data(), rows.size(), pairs.data(), n, ink);
+            EXPECT_EQ(columns, wantColumns) << count << " rows of " << n;
+            EXPECT_EQ(pairs, wantPairs) << count << " rows of " << n;
+        }
 }
