@@ -123,9 +123,10 @@ TEST(NormalisationRule, PatternsFollowThePixelRule)
     const std::pair<uint16_t, uint16_t> sizes[] = {{8, 6}, {5, 5}, {16, 16}, {12, 8}, {3, 3}, {4, 70}};
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
-        // Every tenth page is wider than the column table, with rectangles to match.
-        const bool huge = round % 10 == 9;
-        const int32_t iw = huge ? 4200 : pick(1, 60), ih = huge ? 6 : pick(1, 40);
+        // Every tenth page is wider than the column table, and another
+        // taller than the row tables go, with rectangles to match.
+        const bool huge = round % 10 == 9, tall = round % 10 == 4;
+        const int32_t iw = huge ? 4200 : tall ? 6 : pick(1, 60), ih = huge ? 6 : tall ? 700 : pick(1, 40);
         auto img = test::BlankImage(iw, ih);
         for (int32_t y = 0; y < ih; ++y)
             for (int32_t x = 0; x < iw; ++x)
@@ -154,7 +155,7 @@ TEST(NormalisationRule, PatternsFollowThePixelRule)
             r.Left = pick(-5, iw + 2);
             r.Top = pick(-5, ih + 2);
             r.Right = r.Left + (huge ? pick(4000, 4400) : pick(0, 30));
-            r.Bottom = r.Top + pick(0, huge ? 8 : 30);
+            r.Bottom = r.Top + (tall ? pick(400, 700) : pick(0, huge ? 8 : 30));
             // A third of the rectangles keep to spans of their rows, some
             // empty, some past the rectangle and the image.
             const bool spans = k % 3 == 2;
