@@ -279,24 +279,51 @@ void SizeAndPlace::ReadAgain(TjexOCR& Ocr, std::vector<GlyphResult>& Glyphs)
     }
 
     // A thin stroke that binarising broke leaves two glyphs a column apart
-    // (the stem and the arm of a serif 'r' read as "l'"), and at least one of
-    // them stands where its character never does. Such neighbours are one
-    // glyph where the whole matches as well as its worse part, or at least
-    // as well as JoinError (parts that match exactly leave the whole nothing
-    // to beat), and stands where its character does.
-    for (size_t I = 0; I + 1 < Glyphs.size(); ++I) {
-        const GlyphResult& A = Glyphs[I];
-        const GlyphResult& B = Glyphs[I + 1];
-        const int64_t Gap = GapOf(A, B);
-        if (Gap < 0 || double(Gap) > MaxGap || A.GlyphIndex < 0 || B.GlyphIndex < 0 || (!Misplaced(A) && !Misplaced(B)))
-            continue;
-        const auto Joined = MatchWhole(Around(A.Rect, B.Rect), A);
-        if (!Joined || Joined->Error > std::max({A.Error, B.Error, place::JoinError}) ||
-            Spelled(Joined->Character).size() > 1 || !PlaceOfRead(*Joined) || Misplaced(*Joined))
-            continue;
-        Glyphs[I] = *Joined;
-        Glyphs.erase(Glyphs.begin() + std::ptrdiff_t(I) + 1);
-    }
+    // (the stem and the arm of a serif 'r' read as "l'"), or three where it
+    // broke twice (the stem, a piece of the arch and the rest of an 'm' read
+    // as "l'n"), and at least one of them stands where its character never
+    // does. Such neighbours are one glyph where the whole matches as well as
+    // its worse part (of three, the worse of the better two), or at least as
+    // well as JoinError (parts that match exactly leave the whole nothing to
+    // beat), and stands where its character does. Three are tried before
+    // two: the first two of a broken 'm' make a whole 'r' that stands where
+    // an 'r' does.
+    auto JoinRun = [&](size_t First, size_t Count) {
+        if (First + Count > Glyphs.size())
+            return false;
+        TRect Box = Glyphs[First].Rect;
+        std::vector<float> Errors;
+        bool AnyMisplaced = false;
+        for (size_t K = First; K < First + Count; ++K) {
+            const GlyphResult& G = Glyphs[K];
+            if (G.GlyphIndex < 0)
+                return false;
+            if (K > First) {
+                const int64_t Gap = GapOf(Glyphs[K - 1], G);
+                if (Gap < 0 || double(Gap) > MaxGap)
+                    return false;
+                Box = Around(Box, G.Rect);
+            }
+            Errors.push_back(G.Error);
+            AnyMisplaced = AnyMisplaced || Misplaced(G);
+        }
+        if (!AnyMisplaced)
+            return false;
+        // A speck of noise beside two letters, which matches nothing well,
+        // lets no poor whole through so (". re" read as 'm').
+        std::sort(Errors.begin(), Errors.end());
+        const float Allowed = std::max(Errors[std::min<size_t>(Errors.size() - 1, 1)], place::JoinError);
+        const auto Joined = MatchWhole(Box, Glyphs[First]);
+        if (!Joined || Joined->Error > Allowed || Spelled(Joined->Character).size() > 1 || !PlaceOfRead(*Joined) ||
+            Misplaced(*Joined))
+            return false;
+        Glyphs[First] = *Joined;
+        Glyphs.erase(Glyphs.begin() + std::ptrdiff_t(First) + 1, Glyphs.begin() + std::ptrdiff_t(First + Count));
+        return true;
+    };
+    for (size_t I = 0; I + 1 < Glyphs.size(); ++I)
+        if (!JoinRun(I, 3))
+            JoinRun(I, 2);
 
     for (auto& G : Glyphs) {
         const GlyphPlace* Own = PlaceOfRead(G);

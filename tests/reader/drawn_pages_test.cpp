@@ -79,6 +79,9 @@ TEST(DrawnPages, PagesReadToTheirText)
         // DejaVu Sans draws 'I' and 'l' as one bar: among capitals it is
         // an 'I' ("SYNOPSlS", "--since=TlME").
         {"DejaVu Sans", 16, "pango-dejavu-sans-16-capitals"},
+        // At 10 px the strokes of Nimbus Sans's 'w' part twice: three pieces
+        // read "'rv", of which the quote stands where no quote does.
+        {"Nimbus Sans", 10, "pango-nimbus-sans-10-saw"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Page);
