@@ -51,37 +51,6 @@ inline void AddOnes16(__m128i ones, int32_t* acc)
 }
 #endif
 
-// acc[x] += 1 where p[x] is ink, for x in 0 .. n - 1.
-inline void AddInkColumns(const uint8_t* p, int32_t* acc, size_t n, uint8_t ink)
-{
-    size_t x = 0;
-#ifdef JEX_INK_SSE2
-    const __m128i v = _mm_set1_epi8(char(ink)), one = _mm_set1_epi8(1);
-    for (; n - x >= 16; x += 16) {
-        const __m128i eq = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)), v);
-        AddOnes16(_mm_and_si128(eq, one), acc + x);
-    }
-#endif
-    for (; x < n; ++x)
-        acc[x] += p[x] == ink;
-}
-
-// acc[x] += 1 where p[x] and p[x - 1] are both ink, for x in 1 .. n - 1.
-inline void AddInkPairs(const uint8_t* p, int32_t* acc, size_t n, uint8_t ink)
-{
-    size_t x = 1;
-#ifdef JEX_INK_SSE2
-    const __m128i v = _mm_set1_epi8(char(ink)), one = _mm_set1_epi8(1);
-    for (; n >= 16 && x <= n - 16; x += 16) {
-        const __m128i here = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)), v);
-        const __m128i left = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x - 1)), v);
-        AddOnes16(_mm_and_si128(_mm_and_si128(here, left), one), acc + x);
-    }
-#endif
-    for (; x < n; ++x)
-        acc[x] += int32_t(p[x] == ink) & int32_t(p[x - 1] == ink);
-}
-
 // acc[x] += the rows r of rows[0 .. count - 1] where rows[r][x] is ink (Pairs:
 // where rows[r][x] and rows[r][x - 1] both are, for x from 1), for x in
 // 0 .. n - 1. Sixteen columns at a time down all the rows where SSE2 is

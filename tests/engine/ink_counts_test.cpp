@@ -37,9 +37,9 @@ TEST(InkCounts, SameAsThePixelLoops)
                 wantPairs[x] += row[x] == ink && row[x - 1] == ink;
         }
         EXPECT_EQ(CountInk(row, n, ink), count) << n;
-        AddInkColumns(row, columns.data(), n, ink);
+        AddInkDown<false>(&row, 1, columns.data(), n, ink);
         EXPECT_EQ(columns, wantColumns) << n;
-        AddInkPairs(row, pairs.data(), n, ink);
+        AddInkDown<true>(&row, 1, pairs.data(), n, ink);
         EXPECT_EQ(pairs, wantPairs) << n;
         // The bit mask takes up to a word; bytes one off the ink value are
         // the ones a carry between bytes would mistake for it.
@@ -80,10 +80,12 @@ TEST(InkCounts, CountsDownTheRowsAreThoseOfEachRow)
                 rows.push_back(row.data() + 1);
             }
             std::vector<int32_t> columns(n, 3), pairs(n, 5), wantColumns(n, 3), wantPairs(n, 5);
-            for (const uint8_t* row : rows) {
-                AddInkColumns(row, wantColumns.data(), n, ink);
-                AddInkPairs(row, wantPairs.data(), n, ink);
-            }
+            for (const uint8_t* row : rows)
+                for (size_t x = 0; x < n; ++x) {
+                    wantColumns[x] += row[x] == ink;
+                    if (x > 0)
+                        wantPairs[x] += row[x] == ink && row[x - 1] == ink;
+                }
             AddInkDown<false>(rows.data(), rows.size(), columns.data(), n, ink);
             AddInkDown<true>(rows.data(), rows.size(), pairs.data(), n, ink);
             EXPECT_EQ(columns, wantColumns) << count << " rows of " << n;
