@@ -25,7 +25,10 @@ endif()
 
 # Size bands of the outline fonts: neighbouring sizes normalise to much the
 # same patterns, and the smallest sizes differ most, so they get narrow bands.
-set(JEX_FONT_BANDS "10,11" "12,13" "14,15,16" "18,20" "22,24,26" "28,32")
+# 17, 21 and 30 px fill the widest gaps between trained sizes: pages drawn
+# there (13 pt on screen, 10 pt printed at 150 dpi) read 2 to 6 points worse
+# with the sizes either side.
+set(JEX_FONT_BANDS "10,11" "12,13" "14,15,16,17" "18,20,21" "22,24,26" "28,30,32")
 
 # The outline families the font set holds, as fontconfig names them. The
 # test run trains a few only (scripts/run-tests): training them all is most
