@@ -23,8 +23,9 @@ int ReferenceLineHeight(const FontRenderer& Font);
 
 // The rows a page's text lines span: bands of rows that hold ink, the ink
 // being the minority side of Otsu's level over the whole image, so that
-// light text on a dark ground is measured too. Bands thinner than 4 rows are
-// left out (rules, noise). Half-open, in image rows.
+// light text on a dark ground is measured too, and cut where lines touch
+// (SplitTouchingLines). Bands thinner than 4 rows are left out (rules,
+// noise). Half-open, in image rows.
 struct RowBand {
     int32_t Top = 0;
     int32_t Bottom = 0;
