@@ -182,15 +182,8 @@ std::optional<RowBand> SampleRows(const std::vector<RowBand>& Bands, size_t Line
     if (Text.empty())
         Text = Bands;
     const size_t Mid = Text.size() / 2;
-    size_t First = Mid >= Lines / 2 ? Mid - Lines / 2 : 0;
-    size_t Last = std::min(Text.size() - 1, First + std::max<size_t>(Lines, 1) - 1);
-    // Lines that touch are one line to the engine, whose every glyph then
-    // matches poorly: such a sample is the middle line alone.
-    for (size_t I = First; I < Last; ++I)
-        if (Text[I].Bottom > Text[I + 1].Top) {
-            First = Last = Mid;
-            break;
-        }
+    const size_t First = Mid >= Lines / 2 ? Mid - Lines / 2 : 0;
+    const size_t Last = std::min(Text.size() - 1, First + std::max<size_t>(Lines, 1) - 1);
     RowBand Out{Text[First].Top, Text[Last].Bottom, Text[First].Left, Text[First].Right};
     for (size_t I = First; I <= Last; ++I) {
         Out.Left = std::min(Out.Left, Text[I].Left);
