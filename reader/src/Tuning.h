@@ -180,13 +180,18 @@ inline constexpr int32_t CellWidthNum = 3, CellWidthDen = 4;
 // gaps), and small serif text at 12 px about half, whose word gaps are
 // 3 and 4 columns anyway.
 inline constexpr size_t TouchingNum = 2, TouchingDen = 5;
-// There the narrowest word gap and the clusters' distance need only a tenth
-// of the height, and at least 3 columns, as the letter gaps of touching text
-// still spread over 0 to 2 by rounding: the word gaps are 3 and 4 columns at
-// a 21 pixel line of Liberation Serif and 3 to 7 at a 23 pixel line of Nimbus
-// Sans. With a tenth the tuning set's tight pages read 76.2 -> 81.1 %, plain
-// pages 99.41 -> 99.42 %; a first form of the rule measured an eighth 0.8
-// below a tenth, and a twelfth 0.5 above at a cost of 0.03 on plain pages.
+// There the clusters' distance needs only a tenth of the height, and the
+// narrowest word gap 3 columns, as the letter gaps of touching text still
+// spread over 0 to 2 by rounding: the word gaps are 3 and 4 columns at a 21
+// pixel line of Liberation Serif, 3 to 7 at a 23 pixel line of Nimbus Sans
+// and 3 to 6 at a 33 pixel line of Noto Serif set 3 pixels tight, whose
+// letter gaps reach 1. With a tenth the tuning set's tight pages read 76.2 ->
+// 81.1 %, plain pages 99.41 -> 99.42 %; a first form of the rule measured an
+// eighth 0.8 below a tenth, and a twelfth 0.5 above at a cost of 0.03 on
+// plain pages. The narrowest word gap first had to reach a tenth of the
+// height as well, 4 columns from a 31 pixel line on, and the Noto Serif
+// lines lost every word gap: without that, tight pages 89.12 -> 89.58 %
+// (Noto Serif 32 px 65.76 -> 74.04, its words 28.4 -> 59.5 %).
 inline constexpr int32_t TouchingMinWord = 3;
 inline constexpr int32_t TouchingWordDen = 10;
 } // namespace wordgaps

@@ -61,13 +61,11 @@ std::vector<bool> WordBreaks(const std::vector<int32_t>& Gaps, int32_t LineHeigh
             const double Between = double(K) * double(Count - K) * (M1 - M0) * (M1 - M0);
             const int64_t Letter = Sorted[K - 1], Word = Sorted[K];
             // On a line of touching letters, set tight, the word gaps shrink
-            // with the letter gaps: a smaller share of the height, but columns
+            // with the letter gaps by the spacing, whatever the size: columns
             // enough to stand above the letter gaps' rounding, and never more
             // than a plain line needs.
             const int32_t Plain = Share(H, MinWordNum, MinWordDen);
-            const int32_t MinWord =
-                Touching ? std::min(Plain, std::max(Share(H, MinWordNum, TouchingWordDen), TouchingMinWord))
-                         : Plain;
+            const int32_t MinWord = Touching ? std::min(Plain, TouchingMinWord) : Plain;
             const int32_t ApartShare = Touching ? TouchingWordDen : ApartDen;
             // Three word gaps or more, each beside two letter gaps or more, are a
             // line of words, not one word with a wide gap beside an r: small

@@ -124,6 +124,11 @@ TEST(WordGaps, BreaksFollowEachLinesOwnGaps)
         // words stand 3 and 4 apart.
         {"tight serif", {0, 0, 3, 0, 0, 4, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 4, 0, 0, 0, 3, 0, 3},
          21, 3},
+        // 33 pixel Noto Serif at -3: letters -2 to 1 apart, words 3 to 5,
+        // under a tenth of the height.
+        {"tight large serif", {0, 0, -1, 3, 0, 0, 0, 1, 3, 0, -2, 0, 0, 4, 0, 0, 0, 0, 5, 0, -1, 0, 0, 4,
+                               0, 0, -1, 3, 0, 0, 0, 5, 0, -1, 0, 4, 0, 0, 5},
+         33, 3},
         // Touching letters and no word gap: a 2 beside a round letter parts
         // nothing.
         {"one tight word", {0, 0, 1, 0, 2, 0, 0, 1, 0, 0, 2, 0}, 21, INT32_MAX},

@@ -6,6 +6,8 @@
 #include "GlyphRepair.h"
 
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 
 using namespace jex::tooltest;
 
@@ -51,16 +53,50 @@ TEST(TightText, WideGlyphsGetTheMatchesTheirCuttingNeeds)
     }
 }
 
-TEST(TightText, AChromiumLineWithNegativeLetterSpacingKeepsItsWords)
+namespace {
+
+const std::string Pages = std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/";
+
+// A page of tests/reader/pages read with a library that `jexocr font` trains
+// for its own font and size.
+RunResult ReadWithItsFont(const std::string& Family, int Size, const std::string& Page)
 {
     TempDir Dir;
-    const std::string Pages = std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/";
-    const std::string Library = Dir.File("sans24.jexocr");
-    const auto T = RunTool({"font", "Nimbus Sans", "--size", "24", "-q", "-o", Library});
-    ASSERT_EQ(T.Status, 0) << T.Err;
-    const auto R = RunTool({"read", "-l", Library, Pages + "chromium-nimbus-sans-24-tight.png"});
+    const std::string Library = Dir.File("page.jexocr");
+    const auto T = RunTool({"font", Family, "--size", std::to_string(Size), "-q", "-o", Library});
+    if (T.Status != 0)
+        return T;
+    return RunTool({"read", "-l", Library, Pages + Page});
+}
+
+} // namespace
+
+TEST(TightText, AChromiumLineWithNegativeLetterSpacingKeepsItsWords)
+{
+    const auto R = ReadWithItsFont("Nimbus Sans", 24, "chromium-nimbus-sans-24-tight.png");
     ASSERT_EQ(R.Status, 0) << R.Err;
     EXPECT_EQ(R.Out, ReadFileText(Pages + "chromium-nimbus-sans-24-tight.txt"));
+}
+
+// Set 3 pixels tight at 32 pixels, the word gaps are 3 to 5 columns on
+// lines 33 high, and every one of them was lost where it had to reach a
+// tenth of the height. The words may still be misread ("in" as "M"), but
+// each line keeps its count of them.
+TEST(TightText, LargeTextSetTightKeepsItsWordGaps)
+{
+    const auto R = ReadWithItsFont("Noto Serif", 32, "chromium-noto-serif-32-tight.png");
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    const auto Words = [](const std::string& Text) {
+        std::vector<size_t> Counts;
+        std::istringstream Lines(Text);
+        for (std::string Line; std::getline(Lines, Line);) {
+            std::istringstream In(Line);
+            Counts.push_back(size_t(std::distance(std::istream_iterator<std::string>(In),
+                                                  std::istream_iterator<std::string>())));
+        }
+        return Counts;
+    };
+    EXPECT_EQ(Words(R.Out), Words(ReadFileText(Pages + "chromium-noto-serif-32-tight.txt"))) << R.Out;
 }
 
 // Letters run together match every library poorly, each in its own way, and
@@ -73,7 +109,7 @@ TEST(TightText, TheFontChoiceLeavesLettersRunTogetherOutOfItsSample)
     std::error_code Ec;
     if (!fs::exists(Set / "liberation-serif-14-17.font", Ec))
         GTEST_SKIP() << "the build trained no font set";
-    const std::string Page = std::string(JEX_SOURCE_DIR) + "/tests/reader/pages/chromium-liberation-serif-16-tight-rent.png";
+    const std::string Page = Pages + "chromium-liberation-serif-16-tight-rent.png";
     const auto R = RunProgram("/usr/bin/env", {"JEXOCR_FONT_PATH=" + Set.string(), JexOcr, "read", "-f", "json", Page});
     ASSERT_EQ(R.Status, 0) << R.Err;
     EXPECT_NE(R.Out.find("\"font\":{\"family\":\"Liberation Serif\""), std::string::npos) << R.Out.substr(0, 300);
