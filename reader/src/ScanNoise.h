@@ -64,8 +64,7 @@ GreyImage Sharpened(const GreyImage& Page);
 // than HairlineJoin of the way, no lighter than 1 - HairlineDepth) between
 // two stroke pixels on its row ("t" read "f", "n" ":'"). A gap of a pixel
 // between two letters that the blur left as dark closes, as it would at any
-// lighter level. Not a pixel between two on its column: that is as often
-// the eye of a small 'e' or 'a', which the blur greys as much.
+// lighter level. Not a pixel between two on its column (measured below).
 // Tuning optima over the tuning set's 21 scan-like copies (jexocr-font),
 // centres alone: depths of 0.3, 0.35, 0.4 and 0.45 read 95.71, 96.41, 96.40
 // and 96.07 % (95.46 without; past 0.5 no centre is lighter than the
@@ -80,7 +79,8 @@ GreyImage Sharpened(const GreyImage& Page);
 // 0.4 and 0.45 of the way short of the ground, across rows and columns:
 // 96.66, 96.67, 96.72 and 96.61, and 95.86 with no end to the band; but
 // across columns the Nimbus Roman copy of the scan test reads 10 characters
-// worse, its small 'e's closed).
+// worse, all 10 from pixels whose row holds no stroke pixel for 100 pixels
+// or more: a bound that no typographic reason gives, so none across columns).
 inline constexpr double HairlineDepth = 0.4;
 inline constexpr double HairlineJoin = 0.5;
 

@@ -181,8 +181,8 @@ TEST(ScanNoise, CracksAcrossARowAreClosed)
         return G;
     };
     // Two bars, rows 6 and 7 and rows 9 and 10, with row 8 between them
-    // Grey: the eye of a small 'e'.
-    const auto Eye = [](uint8_t Grey) {
+    // Grey: its pixels lie between two of the strokes' on their column only.
+    const auto Between = [](uint8_t Grey) {
         GreyImage G(40, 20, 250);
         for (int32_t Y = 6; Y < 11; ++Y)
             for (int32_t X = 5; X < 35; ++X)
@@ -206,7 +206,7 @@ TEST(ScanNoise, CracksAcrossARowAreClosed)
         {"a crack two columns wide, its end", Cracked(140, 1), 20, 8, 140},
         {"a gap as dark as the band", Gapped(145), 13, 9, 0},
         {"a gap lighter than the band", Gapped(200), 13, 9, 200},
-        {"an eye a row high between two bars", Eye(145), 20, 8, 145},
+        {"a row between two bars", Between(145), 20, 8, 145},
     };
     for (const auto& C : Cases) {
         GreyImage Page = C.Page;
