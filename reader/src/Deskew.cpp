@@ -4,6 +4,7 @@
 #include "Deskew.h"
 
 #include "RowChunks.h"
+#include "Tuning.h"
 #include "WorkPool.h"
 
 #include <algorithm>
@@ -384,6 +385,17 @@ uint8_t RotatedLevelOf(const GreyImage& Source, uint8_t SourceLevel, const GreyI
     while (Same < 255 && Below + Histogram[size_t(Same)] <= Ink)
         Below += Histogram[size_t(Same++)];
     return uint8_t((Same + Otsu + 1) / 2);
+}
+
+std::vector<uint8_t> TurnedLevelsOf(uint8_t Level, uint8_t Ground)
+{
+    std::vector<uint8_t> Levels;
+    for (const int Step : turned::LevelSteps) {
+        const int L = std::clamp(int(Level) + Step, 1, int(Ground) - 1);
+        if (Levels.empty() || Levels.back() != L)
+            Levels.push_back(uint8_t(L));
+    }
+    return Levels;
 }
 
 } // namespace jex::reader

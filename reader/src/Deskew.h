@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace jex::reader {
 
@@ -77,5 +78,10 @@ bool HangsUpsideDown(const InkProfiles& Ink, bool Resampled = false);
 // keeps their width but breaks hairlines the spread made faint. Halfway
 // between the two; Otsu's where Source holds no ink.
 uint8_t RotatedLevelOf(const GreyImage& Source, uint8_t SourceLevel, const GreyImage& Rotated);
+
+// The levels to choose among on a page turned level: turned::LevelSteps
+// from Level (RotatedLevelOf's), each once, above 0 and below Ground,
+// lowest first.
+std::vector<uint8_t> TurnedLevelsOf(uint8_t Level, uint8_t Ground);
 
 } // namespace jex::reader

@@ -138,9 +138,13 @@ PreparedPage PreparePage(const TjexImage& Image, const std::optional<rtl::TRect>
             R.Blank.empty())
             return Page;
         // Turned level, a region's strokes came out wider at Otsu's level;
-        // a noisy region's level is chosen below, on its sharpened strokes.
-        if (P.Turn && !Noisy)
+        // how much of their spread grey is ink its sample's reading tells.
+        // A noisy region's level is chosen below, on its sharpened strokes.
+        if (P.Turn && !Noisy) {
             P.Level = RotatedLevelOf(Part, Level, *Ready);
+            P.Levels = TurnedLevelsOf(*P.Level, Ground);
+            P.SampleRepaired = false;
+        }
         GreyImage Sharp;
         if (Noisy) {
             Sharp = Sharpened(*Ready);

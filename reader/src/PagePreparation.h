@@ -24,8 +24,13 @@ struct PreparedRegion {
     // whose blurred strokes hold more grey than ink); none: Otsu's.
     std::optional<uint8_t> Level;
     // The levels to choose among by reading, where one level cannot serve
-    // every face (a noisy scan); Level where none reads.
+    // every face (a noisy scan, a page turned level); Level where none reads.
     std::vector<uint8_t> Levels;
+    // Whether each level's sample is read with its poor glyphs repaired: a
+    // noisy scan's, whose strokes break at every level; not a page turned
+    // level, whose levels that match poorly would cost many times the page
+    // in repairs.
+    bool SampleRepaired = true;
     // The smallest rectangle of the image's pixels (inclusive) that holds
     // Rect of the prepared image, clipped to the image.
     rtl::TRect ToImage(const rtl::TRect& Rect) const;

@@ -330,7 +330,7 @@ PageResult PageReader::ReadPrepared(const TjexImage& Image)
                 ImageOptions Sample = Options;
                 Sample.Threshold = std::to_string(L);
                 Sample.Region = Rows;
-                return ReadPart(*R.Image, Sample, true);
+                return ReadPart(*R.Image, Sample, true, R.SampleRepaired);
             });
             Options.Threshold = std::to_string(Level);
         }
@@ -346,7 +346,7 @@ PageResult PageReader::ReadPrepared(const TjexImage& Image)
     return Page;
 }
 
-PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Given, bool DarkOnLight)
+PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Given, bool DarkOnLight, bool Repairs)
 {
     // The previous part's image, text and settings go, and the library's own
     // settings come back under the command line's; the glyphs and their
@@ -377,7 +377,7 @@ PageResult PageReader::ReadPart(const TjexImage& Image, const ImageOptions& Give
     std::vector<std::vector<GlyphResult>> Glyphs;
     // The engine's own spaces and strings come from one walk; otherwise the
     // lines may be read, and repaired, in bands on several threads.
-    const bool Repair = FOptions.Spaces != "engine" && !FOptions.NoCut;
+    const bool Repair = Repairs && FOptions.Spaces != "engine" && !FOptions.NoCut;
     const bool InBands = FOptions.Spaces != "engine" &&
                          ReadInBands(*FOcr, FLibrary, Characters, Repair, WorkPool::Shared(), Glyphs);
     if (!InBands)

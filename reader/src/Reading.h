@@ -133,7 +133,10 @@ public:
 private:
     // One pass of the engine over Image, glyphs in Image's pixels;
     // DarkOnLight for a prepared region, whatever the library's colour.
-    PageResult ReadPart(const TjexImage& Image, const ImageOptions& Options, bool DarkOnLight = false);
+    // Repairs false leaves poor glyphs as the engine matched them, as a
+    // sample whose match errors only compare levels may.
+    PageResult ReadPart(const TjexImage& Image, const ImageOptions& Options, bool DarkOnLight = false,
+                        bool Repairs = true);
     // Image read as FPrepared says: as it is, or region by region.
     PageResult ReadPrepared(const TjexImage& Image);
 

@@ -11,6 +11,7 @@
 // Deskew.h, ScanNoise.h) and the enlargement of small lines (Reading.h).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -371,5 +372,21 @@ inline constexpr double ParagraphGap = 0.75;
 // (rounding of a gap of 0 or 1): double-spaced text parts no paragraphs.
 inline constexpr int32_t GapFactor = 2, GapSlack = 2;
 } // namespace paragraphs
+
+// The level of a page turned level (Deskew.h, LevelChoice.h). Turning a
+// drawn page spreads each stroke's edge over another pixel once when it was
+// drawn turned and again when it is turned back; how much of that grey is
+// ink depends on the face: thin strokes (FreeMono) need a light level to
+// hold together, heavy ones (DejaVu Sans) a dark one to keep their counters
+// open. A sample is read at each step from the level that keeps the
+// strokes' width (RotatedLevelOf), and the one it matches best reads.
+namespace turned {
+// On the tuning set's 12 pages that Chromium turned 2 degrees, the level
+// that read best lay 30 below to 10 above that one (steps of 10 tried from
+// 110 to 220, jexocr-font). These steps read those pages 96.45 %
+// (jexocr-font) and 95.80 (with no options) where that one level read 96.03
+// and 95.51.
+inline constexpr std::array<int, 6> LevelSteps = {-30, -20, -10, 0, 10, 20};
+} // namespace turned
 
 } // namespace jex::reader

@@ -1,7 +1,8 @@
 // Turned pages: the skew found within a tenth of a degree up to five degrees
 // either way and none on a level page; quarter and half turns found; the
 // rotation and the turns map points back to where they came from; a page
-// turned level is binarised near the width its strokes came with.
+// turned level is binarised near the width its strokes came with, or at a
+// level around it that its sample reads better at.
 #include "Deskew.h"
 #include "GreyImage.h"
 #include "jexImageIO.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace jex::reader;
 
@@ -217,6 +219,24 @@ TEST(Deskew, ARotatedPageIsBinarisedNearItsStrokesWidth)
     // A page without ink has nothing to keep: Otsu's level.
     const GreyImage Blank(100, 50, 230);
     EXPECT_EQ(RotatedLevelOf(Blank, 128, Blank), OtsuLevelOf(Blank));
+}
+
+TEST(TurnedLevel, LevelsAroundTheOneThatKeepsTheStrokesWidth)
+{
+    struct Case {
+        uint8_t Level, Ground;
+        std::vector<uint8_t> Want;
+    };
+    const Case Cases[] = {
+        {170, 255, {140, 150, 160, 170, 180, 190}},
+        // Kept above 0 and below the ground, each once.
+        {20, 255, {1, 10, 20, 30, 40}},
+        {10, 255, {1, 10, 20, 30}},
+        {240, 250, {210, 220, 230, 240, 249}},
+        {249, 250, {219, 229, 239, 249}},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(TurnedLevelsOf(C.Level, C.Ground), C.Want) << int(C.Level) << " on " << int(C.Ground);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Pages as users bring them, read with no option: white on black, a page on a
 // dark desktop beside a terminal, a page turned 2 degrees, paragraphs kept
-// apart; a page another program turned 2 degrees read near its text; and the
-// glyphs land where they stand in the image.
+// apart; pages other programs turned 2 degrees read near their text, at the
+// level their sample reads best; and the glyphs land where they stand in the
+// image.
 #include "Deskew.h"
 #include "Fixtures.h"
 #include "GreyImage.h"
@@ -100,6 +101,14 @@ TEST(TurnedPage, ReadNearItsTextWithTheLibraryOfItsFont)
     }
     EXPECT_EQ(Words, 33u);
     EXPECT_GE(Right, 24u) << R.Out;
+    // Four lines of DejaVu Sans 16 px that Chromium turned 2 degrees. Turned
+    // level at the level that keeps the strokes' width, its heavy strokes
+    // ran together: "co$tS" for "costs", "3.00" for "3.80", "and," for
+    // "and". A darker level matches its sample better and keeps
+    // them apart.
+    const auto C = RunTool({"read", "-l", Library, Pages + "chromium-dejavu-sans-16-turn2.png"});
+    ASSERT_EQ(C.Status, 0) << C.Err;
+    EXPECT_EQ(C.Out, ReadFileText(Pages + "chromium-dejavu-sans-16-turn2.txt"));
 }
 
 TEST(TurnedPage, AFewLinesTurnedStayTheRightWayUp)
