@@ -274,8 +274,9 @@ private:
     void ReadSettingsAndGlyphs(rtl::TStream& Stream);
     // Size bytes for a loaded glyph's pattern; Remaining: what the stream still holds, no less than Size.
     uint8_t* PatternSpace(uint32_t Size, int64_t Remaining);
-    // An entry for a loaded glyph, in the engine's entry blocks; Remaining as for PatternSpace.
-    std::unique_ptr<GlyphEntry> LoadedEntry(int64_t Remaining);
+    // An entry for a loaded glyph of a Size-byte pattern, in the engine's
+    // entry blocks; Remaining as for PatternSpace.
+    std::unique_ptr<GlyphEntry> LoadedEntry(int64_t Remaining, uint32_t Size);
     bool IsInk(int32_t Column, int32_t Row) const;
     bool RowHasInk(int32_t Row, int32_t Left, int32_t Right) const;
     TGlyphLineRect& CurrentLine() const;

@@ -190,7 +190,7 @@ void TjexOCR::ReadSettingsAndGlyphs(rtl::TStream& Stream)
         const int64_t remaining = Stream.Remaining();
         if (int64_t(size) > remaining)
             return;
-        auto entry = LoadedEntry(remaining);
+        auto entry = LoadedEntry(remaining, size);
         TjexGlyph& g = entry->Record;
         g.Identifier = char16_t(Get(raw, rec::Identifier));
         g.Group = uint16_t(Get(raw, rec::Group));
@@ -232,14 +232,16 @@ uint8_t* TjexOCR::PatternSpace(uint32_t Size, int64_t Remaining)
     return Pattern;
 }
 
-std::unique_ptr<detail::GlyphEntry> TjexOCR::LoadedEntry(int64_t Remaining)
+std::unique_ptr<detail::GlyphEntry> TjexOCR::LoadedEntry(int64_t Remaining, uint32_t Size)
 {
     using detail::GlyphEntry;
     if (FEntryRoom == 0) {
-        // As many entries as records the rest of the stream can hold, up to a
-        // few thousand: never more than the stream can fill.
+        // This glyph and as many more as the rest of the stream holds of
+        // records and patterns of its size (a library's patterns are of one
+        // size), up to a few thousand: never more than the stream can fill.
         constexpr int64_t MostEntries = 4096;
-        const auto Count = size_t(std::clamp<int64_t>(Remaining / int64_t(rec::RecordSize), 1, MostEntries));
+        const int64_t More = (Remaining - int64_t(Size)) / (int64_t(rec::RecordSize) + int64_t(Size));
+        const auto Count = size_t(std::clamp<int64_t>(More + 1, 1, MostEntries));
         FEntryBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(Count * sizeof(GlyphEntry)));
         FEntryFree = FEntryBlocks.back().get();
         FEntryRoom = Count;
