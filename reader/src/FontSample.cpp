@@ -28,20 +28,6 @@ bool Passes(const TRect& R, const TjexOCR& Ocr)
     return R.Bottom - R.Top + 1 >= int32_t(Ocr.GlyphMinHeight()) && R.Right - R.Left + 1 >= int32_t(Ocr.GlyphMinWidth());
 }
 
-// A glyph wider than this many times its line's height holds letters run
-// together, as text set tight shows them: a line's box is some 1.2 em high,
-// and the widest letters (m, M, W) are about an em wide. No library holds
-// such a glyph, so its error tells how the letters overlap more than which
-// font they are in. Tight pages of the accuracy tuning set (Chromium, letter
-// spacing -1 to -3 px) read with no options, such glyphs left out of every
-// sample whose rest is not empty: 88.53 % at 1.0, 88.71 at 1.2, 87.46 at 1.5.
-constexpr double RunTogetherShare = 1.2;
-
-bool RunTogether(const TRect& R, const TRect& Line)
-{
-    return double(R.Right - R.Left + 1) > RunTogetherShare * double(Line.Bottom - Line.Top + 1);
-}
-
 } // namespace
 
 CutSettings CutSettingsOf(std::span<const uint8_t> Library)
@@ -71,9 +57,8 @@ std::unique_ptr<TjexOCR> SampleEngine::Release()
     return std::move(Ocr);
 }
 
-SampleCut::SampleCut(const TjexImage& Image, const ReadOptions& Options, const CutSettings& Settings,
-                     bool LeaveOutRuns)
-    : FImage(Image), FOptions(Options), FSettings(Settings), FLeaveOutRuns(LeaveOutRuns)
+SampleCut::SampleCut(const TjexImage& Image, const ReadOptions& Options, const CutSettings& Settings)
+    : FImage(Image), FOptions(Options), FSettings(Settings)
 {
     // As a page reader decides for a library of these settings.
     FPrepares = Options.Threshold == "auto" || (Options.Threshold.empty() && Settings.Threshold == TH_OTSU);
@@ -106,31 +91,8 @@ SampleCut::Piece SampleCut::Cut(const TjexImage& Image, const ImageOptions& Give
     ++FCuts;
     P.Read = Ocr.NoLines() > 0;
     TRect Rect;
-    std::vector<bool> Together;
-    // The walk goes line by line, down the page.
-    uint16_t Line = 0;
-    for (int Code = Ocr.GetFirstGlyph(Rect); Code != 0; Code = Ocr.GetNextGlyph(Rect)) {
-        while (Line + 1 < Ocr.NoLines() && Ocr.GetLineRect(Line).Bottom < Rect.Top)
-            ++Line;
+    for (int Code = Ocr.GetFirstGlyph(Rect); Code != 0; Code = Ocr.GetNextGlyph(Rect))
         P.Glyphs.push_back(Rect);
-        Together.push_back(RunTogether(Rect, Ocr.GetLineRect(Line)));
-    }
-    // The rest decides where it is at least as many glyphs: a sample of a
-    // few narrow letters and marks, which every family draws alike, does not
-    // tell the families apart either. Tight pages of the tuning set, no
-    // options: 85.40 -> 87.46 % (Liberation Serif 16 px 51.02 -> 88.19, taken
-    // for Noto Serif before), no other page of the set read otherwise. With
-    // the rest deciding wherever it is not empty (88.71 %), three more pages
-    // changed family on samples of four to seven glyphs, Liberation Serif
-    // 32 px for the worse (56.22 -> 46.02).
-    const size_t Apart = size_t(std::count(Together.begin(), Together.end(), false));
-    if (FLeaveOutRuns && Apart > 0 && Apart >= Together.size() - Apart) {
-        size_t Kept = 0;
-        for (size_t I = 0; I < P.Glyphs.size(); ++I)
-            if (!Together[I])
-                P.Glyphs[Kept++] = P.Glyphs[I];
-        P.Glyphs.resize(Kept);
-    }
     return P;
 }
 
@@ -320,7 +282,7 @@ std::optional<double> FontSampler::Read(size_t Entry, int Round, double GiveUpAb
     if (!Cut) {
         ReadOptions Options = FOptions;
         Options.Region = FRegions[Which];
-        Cut = std::make_unique<SampleCut>(*FImage, Options, Engine->Cut, true);
+        Cut = std::make_unique<SampleCut>(*FImage, Options, Engine->Cut);
     }
     if (Engine->Cut == Cut->Settings()) {
         Match = Cut->Match(*Engine, GiveUpAbove);

@@ -64,10 +64,8 @@ public:
     // engine's own walk: NoCut, Spaces "engine") and a library of these cut
     // settings reads them: prepared first where it binarises at Otsu's level,
     // each prepared region cut at its own level, noisy regions at each level
-    // they may take. With LeaveOutRuns, glyphs of letters run together (text
-    // set tight) are left out where the rest is at least as many glyphs, as
-    // a font choice wants them: their errors tell little of the font.
-    SampleCut(const TjexImage& Image, const ReadOptions& Options, const CutSettings& Settings, bool LeaveOutRuns);
+    // they may take.
+    SampleCut(const TjexImage& Image, const ReadOptions& Options, const CutSettings& Settings);
     ~SampleCut();
     SampleCut(const SampleCut&) = delete;
     SampleCut& operator=(const SampleCut&) = delete;
@@ -100,7 +98,6 @@ private:
     const TjexImage& FImage;
     ReadOptions FOptions;
     CutSettings FSettings;
-    bool FLeaveOutRuns = false;
     bool FPrepares = false;
     PreparedPage FPrepared;
     // Keyed as PieceOf is asked: region, level, and the rows' top and bottom.

@@ -86,7 +86,7 @@ TEST(FontSample, CutOnceReadsAsEachLibrarysOwnReader)
         ASSERT_TRUE(Rows);
         Options.Region = SampleRegion(*Image, *Rows);
 
-        const SampleCut Cut(*Image, Options, CutSettingsOf(Whole), false);
+        const SampleCut Cut(*Image, Options, CutSettingsOf(Whole));
         int Cuts = -1;
         for (const auto* Library : {&Whole, &Small}) {
             SampleEngine Engine(*Library);
@@ -151,7 +151,7 @@ TEST(FontSample, AReaderGivenTheEngineASampleMatchedWithReadsAsOneThatLoadsTheLi
         Sample.Region = SampleRegion(*Image, *Rows);
         SampleEngine Engine(*Library);
         {
-            const SampleCut Cut(*Image, Sample, Engine.Cut, false);
+            const SampleCut Cut(*Image, Sample, Engine.Cut);
             ASSERT_TRUE(Cut.Match(Engine, std::numeric_limits<double>::infinity()));
         }
         PageReader Given(Library, Page, Engine.Release());

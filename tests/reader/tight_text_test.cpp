@@ -1,11 +1,9 @@
 // Text set with negative letter spacing, on pages that Chromium drew: its
 // letters touch, and its word gaps shrink with the letter gaps to a few
-// columns, which the word-gap rule must still find; its runs of letters
-// match every font poorly, which the font choice must see past.
+// columns, which the word-gap rule must still find.
 #include "Fixtures.h"
 #include "GlyphRepair.h"
 
-#include <filesystem>
 #include <iterator>
 #include <sstream>
 
@@ -97,20 +95,4 @@ TEST(TightText, LargeTextSetTightKeepsItsWordGaps)
         return Counts;
     };
     EXPECT_EQ(Words(R.Out), Words(ReadFileText(Pages + "chromium-noto-serif-32-tight.txt"))) << R.Out;
-}
-
-// Letters run together match every library poorly, each in its own way, and
-// where they made up the sample of a page's font choice, they chose: three
-// lines of Liberation Serif set 1 px tight were taken for Noto Serif.
-TEST(TightText, TheFontChoiceLeavesLettersRunTogetherOutOfItsSample)
-{
-    namespace fs = std::filesystem;
-    const fs::path Set = fs::path(JexOcr).parent_path() / ".." / "share" / "jexocr" / "fonts";
-    std::error_code Ec;
-    if (!fs::exists(Set / "liberation-serif-14-17.font", Ec))
-        GTEST_SKIP() << "the build trained no font set";
-    const std::string Page = Pages + "chromium-liberation-serif-16-tight-rent.png";
-    const auto R = RunProgram("/usr/bin/env", {"JEXOCR_FONT_PATH=" + Set.string(), JexOcr, "read", "-f", "json", Page});
-    ASSERT_EQ(R.Status, 0) << R.Err;
-    EXPECT_NE(R.Out.find("\"font\":{\"family\":\"Liberation Serif\""), std::string::npos) << R.Out.substr(0, 300);
 }
