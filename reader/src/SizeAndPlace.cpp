@@ -282,12 +282,13 @@ void SizeAndPlace::ReadAgain(TjexOCR& Ocr, std::vector<GlyphResult>& Glyphs)
     // (the stem and the arm of a serif 'r' read as "l'"), or three where it
     // broke twice (the stem, a piece of the arch and the rest of an 'm' read
     // as "l'n"), and at least one of them stands where its character never
-    // does. Such neighbours are one glyph where the whole matches as well as
-    // its worse part (of three, the worse of the better two), or at least as
-    // well as JoinError (parts that match exactly leave the whole nothing to
-    // beat), and stands where its character does. Three are tried before
-    // two: the first two of a broken 'm' make a whole 'r' that stands where
-    // an 'r' does.
+    // does. Two such neighbours are one glyph where the whole matches as
+    // well as its worse part, or at least as well as JoinError (parts that
+    // match exactly leave the whole nothing to beat), and stands where its
+    // character does; three where it matches as well as JoinError, as the
+    // grain of a scan breaks strokes into many poor pieces. Three are tried
+    // before two: the first two of a broken 'm' make a whole 'r' that stands
+    // where an 'r' does.
     auto JoinRun = [&](size_t First, size_t Count) {
         if (First + Count > Glyphs.size())
             return false;
@@ -309,10 +310,8 @@ void SizeAndPlace::ReadAgain(TjexOCR& Ocr, std::vector<GlyphResult>& Glyphs)
         }
         if (!AnyMisplaced)
             return false;
-        // A speck of noise beside two letters, which matches nothing well,
-        // lets no poor whole through so (". re" read as 'm').
-        std::sort(Errors.begin(), Errors.end());
-        const float Allowed = std::max(Errors[std::min<size_t>(Errors.size() - 1, 1)], place::JoinError);
+        const float Allowed =
+            Count > 2 ? place::JoinError : std::max(*std::max_element(Errors.begin(), Errors.end()), place::JoinError);
         const auto Joined = MatchWhole(Box, Glyphs[First]);
         if (!Joined || Joined->Error > Allowed || Spelled(Joined->Character).size() > 1 || !PlaceOfRead(*Joined) ||
             Misplaced(*Joined))
