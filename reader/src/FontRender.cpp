@@ -465,13 +465,10 @@ RenderedText FontRenderer::Render(std::u32string_view Text, const RenderStyle& S
         const FT_UInt Index = FImpl->Ft.GetCharIndex(Face, FT_ULong(C));
         if (Index == 0 && C != U' ')
             throw io::FileError(FFontFile + ": the font has no glyph for " + DescribeChar(C));
-        if (Index != 0 && Previous != 0 && Style.ShapedKerning) {
-            const std::optional<int> Shaped = ShapedKerning(PreviousChar, C);
+        if (Index != 0 && Previous != 0) {
+            const std::optional<int> Shaped =
+                Style.ShapedKerning ? ShapedKerning(PreviousChar, C) : std::nullopt;
             Pen += Shaped ? *Shaped : TableKerning(PreviousChar, C);
-        } else if (Index != 0 && Previous != 0 && FT_HAS_KERNING(Face)) {
-            FT_Vector Kern{0, 0};
-            if (FImpl->Ft.GetKerning(Face, Previous, Index, FT_KERNING_DEFAULT, &Kern) == 0)
-                Pen += Kern.x;
         }
         R.PenLeft = int(Pen >> 6);
         if (Index == 0) {
